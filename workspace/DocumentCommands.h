@@ -1,0 +1,36 @@
+#pragma once
+
+#include "text/CodePage.h"
+
+#include <string_view>
+
+namespace quorvel::ui {
+class Dialogs;
+}
+
+// The commands of the menu 文件(&F): new, open, save a copy and delete a document, and the
+// manual backup and the two restores. Each checks its preconditions, asks, acts on the files
+// through the store, then brings the tree, the CurrentLabel and the settings in line.
+namespace quorvel::workspace {
+
+class Workspace;
+
+class DocumentCommands {
+public:
+    DocumentCommands(Workspace& workspace, ui::Dialogs& dialogs)
+        : workspace_(workspace), dialogs_(dialogs) {}
+
+    void NewDocument();
+    void OpenDocument();
+    void SaveDocumentCopy();
+    void DeleteDocumentFile();
+    void ManualBackup();
+    // prefix: store::kStartupBackupPrefix or store::kManualBackupPrefix.
+    void RestoreBackup(std::string_view prefix);
+
+private:
+    Workspace& workspace_;
+    ui::Dialogs& dialogs_;
+};
+
+} // namespace quorvel::workspace
