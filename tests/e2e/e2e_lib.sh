@@ -1,0 +1,116 @@
+# Shared by the real-window passes: waiting, reading sections back, finding and driving the
+# window under a virtual X display with a window manager. Each pass sets e2e_name before it
+# sources this file, and title to the caption of the window it waits for.
+
+fail() {
+    echo "$e2e_name FAILED: $*" >&2
+    exit 1
+}
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+    local tenths=$(($1 * 10)) i
+    shift
+    for ((i = 0; i < tenths; ++i)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The lines of one section of a CR LF file, CRs dropped: "[#name]" in a document, "[name]" in
+# the settings file.
+section_lines() {
+    LC_ALL=C awk -v header="$2" '
+        { sub(/\r$/, "") }
+        /^\[/ { inside = ($0 == header); next }
+        inside { print }' "$1"
+}
+
+# A file for a failure message, its CRs shown.
+shown() { LC_ALL=C sed 's/\r$/\\r/' "$1"; }
+
+window=''
+program=''
+wm=''
+
+# The window whose caption is exactly $title.
+find_window() {
+    window=$(wmctrl -l | awk -v title="$title" \
+        '{ line = $0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ /, "", line); if (line == title) print $1 }' |
+        head -n 1)
+    [ -n "$window" ]
+}
+
+is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$((window))" ]; }
+
+# The caption of the window found last.
+caption_is() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ]; }
+
+# Gone, or a zombie waiting for this shell.
+program_exited() {
+    local state
+    state=$(cut -d' ' -f3 "/proc/$program/stat" 2>/dev/null) || return 0
+    [ "$state" = Z ]
+}
+
+stop_started() {
+    [ -n "$program" ] && kill "$program" 2>/dev/null
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
+}
+
+# Starts the window manager, then the program copied into $1 with the arguments after it; waits
+# for the window titled $title and activates it.
+start_program() {
+    local work=$1
+    shift
+    trap stop_started EXIT # nothing started here outlives the display
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm=$!
+    wait_for 15 wmctrl -m || fail "the window manager did not start: $(cat "$work/openbox.log")"
+
+    QT_QPA_PLATFORM=xcb QUORVEL_CODEPAGE=utf-8 XDG_DATA_HOME="$work/data" \
+        XDG_CONFIG_HOME="$work/config" "$work/quorvel" "$@" >"$work/quorvel.log" 2>&1 &
+    program=$!
+    wait_for 20 find_window || fail "no window titled '$title' appeared; wmctrl sees: $(wmctrl -l)"
+    wmctrl -i -a "$window"
+    wait_for 10 is_active || fail "the window never became active"
+}
+
+# Closes the window as a user does and checks that the program ended well.
+close_program() {
+    local work=$1 status
+    wmctrl -i -c "$window" || fail "wmctrl could not close the window"
+    wait_for 15 program_exited || fail "the program did not exit after its window was closed"
+    wait "$program"
+    status=$?
+    program=''
+    [ "$status" -eq 0 ] || fail "the program exited with status $status: $(cat "$work/quorvel.log")"
+}
+
+# The outer part: checks the tools, makes the work directory $work with a copy of the program
+# (its settings file is the kelmora.ini beside it), so that the caller can write its files.
+prepare_run() {
+    local binary=$1
+    if ! command -v xvfb-run >/dev/null 2>&1; then
+        echo "$e2e_name SKIPPED: xvfb-run is not installed (scripts/setup installs it)"
+        exit 77
+    fi
+    for tool in openbox wmctrl xdotool; do
+        command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/setup installs it)"
+    done
+    [ -x "$binary" ] || fail "no program at '$binary'"
+    work=$(mktemp -d) || fail "no temporary directory"
+    trap 'rm -rf "$work"' EXIT
+    cp "$binary" "$work/quorvel" || fail "could not copy the program"
+}
+
+# Runs "$script --drive $work" inside a virtual display, within two minutes.
+run_in_display() {
+    local script=$1 status
+    timeout 120 xvfb-run -a -e "$work/xvfb.log" -f "$work/Xauthority" \
+        -s "-screen 0 1024x768x24" bash "$script" --drive "$work"
+    status=$?
+    [ "$status" -ne 124 ] || fail "the run took longer than 120 seconds"
+    [ "$status" -eq 0 ] || exit 1
+}
