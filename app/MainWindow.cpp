@@ -116,7 +116,7 @@ void MainWindow::SetUpMainWindow() {
             ? options_.settingsPath
             : store::SettingsFilePath(store::CurrentSettingsEnvironment()));
     workspace_ = std::make_unique<workspace::Workspace>(
-        workspace::WorkspaceParts{*settings_, tree_, editBox_, statusBar_, *dialogs_},
+        workspace::WorkspaceParts{*settings_, tree_, editBox_, statusBar_, *dialogs_, recorder_},
         Text(kWindowTitle));
     documentCommands_ = std::make_unique<workspace::DocumentCommands>(*workspace_, *dialogs_);
     labelCommands_ = std::make_unique<workspace::LabelCommands>(*workspace_, *dialogs_);

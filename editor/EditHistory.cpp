@@ -144,6 +144,7 @@ void EditHistory::InitHistory() {
     storage_ = std::make_unique<Storage>();
     storage_->carets.push_back(0);
     position_ = 0;
+    floor_ = 0;
     recording_ = false;
 }
 
@@ -160,6 +161,7 @@ void EditHistory::SeedHistory(const Text& text) {
         s.DropCache();
     }
     position_ = 1;
+    floor_ = 1;
     recording_ = true;
 }
 
@@ -181,10 +183,16 @@ void EditHistory::Append(const Text& text, std::int32_t caret) {
     s.carets.erase(s.carets.begin(), s.carets.begin() + kTrimCount);
     s.differences.erase(s.differences.begin(), s.differences.begin() + kTrimCount);
     position_ -= kTrimCount;
+    // A shown text among the removed entries leaves the oldest remaining one as the limit.
+    floor_ = std::max(floor_ - kTrimCount, 1);
+}
+
+void EditHistory::MarkShownText() {
+    floor_ = position_;
 }
 
 std::optional<HistoryEntry> EditHistory::StepBack() {
-    if (position_ <= 1) {
+    if (position_ <= Floor()) {
         return std::nullopt;
     }
     --position_;

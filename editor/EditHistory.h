@@ -2,6 +2,7 @@
 
 #include "text/CodePage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -9,6 +10,9 @@
 // The program's own undo and redo of the edit box: a list of whole-text snapshots, addressed from
 // 1. It holds at most 100 entries: the append that makes 101 removes the 20 oldest at once. A new
 // snapshot always goes to the end, whatever the position.
+//
+// The list spans every text the box has shown, but a step back never goes past the entry of the
+// text now on screen (MarkShownText): another label's text is never undone into this one.
 //
 // Snapshots are kept compactly: the newest text in full and, between neighbours, only the bytes
 // that differ (enough to step either way), plus one rebuilt entry kept while stepping back and
@@ -47,8 +51,14 @@ public:
     // Appends at the end, sets the position to the end, trims past the limit.
     void Append(const Text& text, std::int32_t caret);
 
-    // Moves the position one entry back (forward) and gives that entry, or nothing at the first
-    // (last) entry.
+    // From now on a step back stops at the current entry: it holds a text the program has just
+    // shown (a label, a whole file, an emptied box), and what came before belongs to another one.
+    void MarkShownText();
+    // The entry a step back stops at (1 when no text was marked since the oldest entry).
+    int Floor() const { return std::max(floor_, 1); }
+
+    // Moves the position one entry back (forward) and gives that entry, or nothing at the floor
+    // (the last entry).
     std::optional<HistoryEntry> StepBack();
     std::optional<HistoryEntry> StepForward();
 
@@ -62,6 +72,7 @@ private:
     struct Storage;
     std::unique_ptr<Storage> storage_;
     int position_ = 0;
+    int floor_ = 0; // the entry of the text shown last; 0 or 1 when the oldest entry is the limit
     bool recording_ = false;
 };
 

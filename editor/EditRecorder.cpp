@@ -26,6 +26,10 @@ void EditRecorder::RecordTextChange() {
     history_.Append(editBox_.ReadText(), caret);
 }
 
+void EditRecorder::MarkShownText() {
+    history_.MarkShownText();
+}
+
 void EditRecorder::UndoEdit() {
     if (auto entry = history_.StepBack()) {
         PutBack(*entry);

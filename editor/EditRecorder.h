@@ -22,6 +22,9 @@ public:
 
     void SeedHistory();
     void RecordTextChange();
+    // The program has just shown a new text in the box (a label, a whole file, an emptied box):
+    // undo stops there.
+    void MarkShownText();
     void UndoEdit();
     void RedoEdit();
 

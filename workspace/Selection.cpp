@@ -1,6 +1,7 @@
 // Selecting another node, from the tree's report of the click to the write of the text being
 // left: HandleTreeSelection → LeaveShownText → AutoSave → SaveSection, then ShowLabel. Also the
 // auto-save switch, the close handler and the right button.
+#include "editor/EditRecorder.h"
 #include "store/Document.h"
 #include "store/FileIo.h"
 #include "text/Words.h"
@@ -178,12 +179,17 @@ void Workspace::ShowLabel(const Text& path, const Text& label) {
     const store::SectionRead section = store::ReadSection(path, label);
     if (section.found) {
         ShowText(section.text);
+    } else {
+        // The text on screen stays, now as this label's: undo stays within what is done to it
+        // from here on.
+        parts_.recorder.MarkShownText();
     }
     SetCurrentLabel(label);
 }
 
 void Workspace::ShowText(const Text& text) {
     parts_.editBox.WriteText(text);
+    parts_.recorder.MarkShownText();
     // A write while the box has the focus reports an edit; this one is the program's.
     current_.edited = false;
 }

@@ -9,6 +9,9 @@
 #include <QPoint>
 #include <vector>
 
+namespace quorvel::editor {
+class EditRecorder;
+}
 namespace quorvel::ui {
 class Dialogs;
 class EditBox;
@@ -53,8 +56,9 @@ struct WorkspaceParts {
     store::Settings& settings;
     ui::TreeView& tree;
     ui::EditBox& editBox;
-    ui::StatusBar& statusBar; // shows the current label in pane 0; never read back
-    ui::Dialogs& dialogs;     // the questions and reports about saving what the box holds
+    ui::StatusBar& statusBar;       // shows the current label in pane 0; never read back
+    ui::Dialogs& dialogs;           // the questions and reports about saving what the box holds
+    editor::EditRecorder& recorder; // told when a new text is shown, so undo stops there
 };
 
 // Owns: the DocumentList, the CurrentState and the SelectionGuard. Uses, without owning: the

@@ -123,6 +123,53 @@ TEST(EditHistory, AnAppendAfterSteppingBackGoesToTheEnd) {
     EXPECT_EQ(entry->caret, 4);
 }
 
+// A label shown after another: its entry is the limit of a step back, while a step forward
+// still retraces what was stepped back over.
+TEST(EditHistory, StepBackStopsAtTheTextShownLast) {
+    EditHistory history;
+    history.SeedHistory("label a");
+    history.Append("label a!", 8);
+    history.Append("label b", 0); // the next label is shown
+    history.MarkShownText();
+    history.Append("label b?", 8);
+
+    ASSERT_EQ(history.StepBack()->text, "label b");
+    EXPECT_FALSE(history.StepBack().has_value());
+    EXPECT_EQ(history.Position(), 3);
+    EXPECT_EQ(history.StepForward()->text, "label b?");
+}
+
+// The trim moves the limit with the entries; once the shown text's entry is trimmed away, the
+// oldest remaining entry is the limit, as for an unmarked history.
+TEST(EditHistory, TheLimitFollowsTheTrim) {
+    EditHistory history;
+    history.SeedHistory("");
+    AppendNumbered(history, 49);
+    history.MarkShownText(); // entry 50, "text 49"
+    for (int n = 50; n <= 100; ++n) {
+        history.Append(Numbered(n), n); // the last append trims: entry 50 becomes 30
+    }
+    ASSERT_EQ(history.Count(), 81);
+    int steps = 0;
+    std::optional<HistoryEntry> last;
+    while (auto entry = history.StepBack()) {
+        last = entry;
+        ++steps;
+    }
+    EXPECT_EQ(steps, 51);
+    EXPECT_EQ(last->text, Numbered(49));
+
+    for (int n = 101; n <= 140; ++n) {
+        history.Append(Numbered(n), n); // two more trims: the shown text's entry is gone
+    }
+    ASSERT_EQ(history.Count(), 81);
+    steps = 0;
+    while (history.StepBack()) {
+        ++steps;
+    }
+    EXPECT_EQ(steps, 80);
+}
+
 TEST(EditHistory, AnUnchangedTextIsStillAnEntry) {
     EditHistory history;
     history.SeedHistory("same");

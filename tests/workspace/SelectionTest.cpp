@@ -68,6 +68,46 @@ TEST_F(SelectionTest, MovingToAnotherDocumentSavesIntoTheOneLeft) {
     EXPECT_EQ(editBox_.ReadText(), "ex");
 }
 
+// Undo stays within the text on screen: after moving from a to b, Ctrl+Z never brings a's text
+// into b's box, where the next auto-save would write it into b's section.
+TEST_F(SelectionTest, UndoNeverReachesTheLabelLeft) {
+    StartWithLabelA();
+    recorder_.SeedHistory();
+    TypeIntoEditBox("X");
+    tree_.Select(2);
+    ASSERT_EQ(editBox_.ReadText(), "two");
+
+    recorder_.UndoEdit();
+    EXPECT_EQ(editBox_.ReadText(), "two");
+
+    TypeIntoEditBox("YZ");
+    recorder_.UndoEdit();
+    recorder_.UndoEdit();
+    recorder_.UndoEdit();
+    EXPECT_EQ(editBox_.ReadText(), "two");
+    recorder_.RedoEdit();
+    EXPECT_EQ(editBox_.ReadText(), "Ytwo");
+
+    tree_.Select(3);
+    EXPECT_EQ(Alpha(), DocumentBytes({{"a", "Xone"}, {"b", "Ytwo"}, {"c", "three"}}));
+}
+
+// A label whose section is missing keeps the text on screen as its own; undo then stays within
+// what is done to it from there on.
+TEST_F(SelectionTest, UndoStopsWhereALabelWithoutSectionTookOverTheText) {
+    quorvel::testing::WriteBytes(alpha_, DocumentBytes({{"a", "one"}}) + "\r\n[#gone]");
+    StartWithLabelA();
+    recorder_.SeedHistory();
+    TypeIntoEditBox("X");
+    quorvel::testing::WriteBytes(alpha_, DocumentBytes({{"a", "one"}})); // "gone" went
+    tree_.Select(2);
+    ASSERT_EQ(workspace_.CurrentLabel(), "gone");
+    ASSERT_EQ(editBox_.ReadText(), "Xone");
+
+    recorder_.UndoEdit();
+    EXPECT_EQ(editBox_.ReadText(), "Xone");
+}
+
 TEST_F(SelectionTest, DocumentNodeEmptiesTheLabelAndKeepsTheText) {
     StartWithLabelA();
     tree_.Select(0);

@@ -74,7 +74,7 @@ protected:
     editor::EditRecorder recorder_{editBox_, history_};
     // Fails the test on a dialog that was not expected.
     quorvel::testing::ScriptedDialogs dialogs_;
-    Workspace workspace_{{settings_, tree_, editBox_, statusBar_, dialogs_}, kTitle};
+    Workspace workspace_{{settings_, tree_, editBox_, statusBar_, dialogs_, recorder_}, kTitle};
     std::vector<Text> captions_;
     std::vector<QPoint> popups_;
 };

@@ -30,5 +30,18 @@ TEST_F(LabelCommandsTest, ShowWholeDocumentShowsTheFileWithNoLabelCurrent) {
     EXPECT_EQ(editBox_.ReadText(), "one");
 }
 
+// The whole file shown is where undo stops: the label shown before it never comes back by Ctrl+Z.
+TEST_F(LabelCommandsTest, UndoInTheWholeFileStopsAtTheFile) {
+    Start(1);
+    recorder_.SeedHistory();
+    commands_.ShowWholeDocument();
+    TypeIntoEditBox("Q");
+
+    recorder_.UndoEdit();
+    recorder_.UndoEdit();
+
+    EXPECT_EQ(editBox_.ReadText(), alphaBytes_);
+}
+
 } // namespace
 } // namespace quorvel::workspace::testing
