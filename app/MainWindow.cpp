@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -86,6 +87,10 @@ MainWindow::MainWindow(ProgramState& state, StartupOptions options)
             [this](int left) { FollowSplitter(left + CentralOffset().x()); });
 
     menus_ = BuildMenuBar(*menuBar(), *this, commands_);
+    keyRepeat_ = std::make_unique<KeyRepeatMerger>(
+        recorder_, std::vector<QKeySequence>{action(CommandId::UndoEdit)->shortcut(),
+                                             action(CommandId::RedoEdit)->shortcut()});
+    QCoreApplication::instance()->installEventFilter(keyRepeat_.get());
 
     clock_->setObjectName(QStringLiteral("时钟1"));
     clock_->setInterval(kClockInterval);
@@ -97,6 +102,7 @@ MainWindow::MainWindow(ProgramState& state, StartupOptions options)
 }
 
 MainWindow::~MainWindow() {
+    QCoreApplication::instance()->removeEventFilter(keyRepeat_.get());
     // The parts go before the window's own children; nothing may reach them half gone.
     client_->removeEventFilter(this);
     for (QWidget* control : inputControls_) {
@@ -142,8 +148,10 @@ void MainWindow::ConnectWorkspace() {
 }
 
 void MainWindow::ConnectCommands() {
-    commands_.Connect(CommandId::UndoEdit, [this] { recorder_.UndoEdit(); });
-    commands_.Connect(CommandId::RedoEdit, [this] { recorder_.RedoEdit(); });
+    commands_.Connect(CommandId::UndoEdit,
+                      [this] { recorder_.UndoEdit(keyRepeat_->TakeStepWrite()); });
+    commands_.Connect(CommandId::RedoEdit,
+                      [this] { recorder_.RedoEdit(keyRepeat_->TakeStepWrite()); });
     commands_.Connect(CommandId::ToggleAutoSave, [this] {
         workspace_->ToggleAutoSave();
         // The item flips itself when clicked; the switch is what counts.
@@ -207,6 +215,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    recorder_.FlushPendingWrite(); // what is saved is what the history says is on screen
     if (workspace_->SaveOnClose() == workspace::CloseOutcome::KeepOpen) {
         event->ignore();
         return;

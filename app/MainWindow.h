@@ -3,6 +3,7 @@
 #include "app/Bars.h"
 #include "app/Clock.h"
 #include "app/CommandRegistry.h"
+#include "app/KeyRepeat.h"
 #include "app/Layout.h"
 #include "editor/EditRecorder.h"
 #include "store/FileIo.h"
@@ -54,7 +55,8 @@ struct StartupOptions {
 // adapters, the menu bar, the command registry, the settings file (its path decided once, at
 // set-up), the workspace (DocumentList, CurrentState, WindowTitle), the document commands of
 // 文件(&F) with the backups, the label commands of 标签(&B) (both over the workspace and the
-// window's dialogs, and gone before them), the edit recorder, and Qt's dialogs over this window
+// window's dialogs, and gone before them), the edit recorder with the merger of its held keys'
+// repeats, and Qt's dialogs over this window
 // when the options give none. Borrows for its whole life: the program-wide state (edit history,
 // ...), which outlives it, and the dialogs when the options give them.
 class MainWindow final : public QMainWindow {
@@ -126,6 +128,8 @@ private:
     std::unique_ptr<workspace::DocumentCommands> documentCommands_;
     std::unique_ptr<workspace::LabelCommands> labelCommands_;
     editor::EditRecorder recorder_;
+    // Installed on the application once the menus give it the undo and redo keys.
+    std::unique_ptr<KeyRepeatMerger> keyRepeat_;
 
     std::array<QWidget*, 4> inputControls_{}; // edit box and tree, with their viewports
     MainLayout layout_;

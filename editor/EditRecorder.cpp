@@ -22,6 +22,8 @@ void EditRecorder::RecordTextChange() {
     if (!history_.IsRecording()) {
         return;
     }
+    // A newer text is on screen: the entry a merged step reached is overtaken.
+    pendingWrite_ = false;
     const std::int32_t caret = editBox_.SelectionStart();
     history_.Append(editBox_.ReadText(), caret);
 }
@@ -30,16 +32,38 @@ void EditRecorder::MarkShownText() {
     history_.MarkShownText();
 }
 
-void EditRecorder::UndoEdit() {
-    if (auto entry = history_.StepBack()) {
-        PutBack(*entry);
-    }
+void EditRecorder::UndoEdit(StepWrite write) {
+    Step(history_.StepBack(), write);
 }
 
-void EditRecorder::RedoEdit() {
-    if (auto entry = history_.StepForward()) {
-        PutBack(*entry);
+void EditRecorder::RedoEdit(StepWrite write) {
+    Step(history_.StepForward(), write);
+}
+
+void EditRecorder::Step(std::optional<HistoryEntry> entry, StepWrite write) {
+    if (write == StepWrite::Now) {
+        if (entry) {
+            pendingWrite_ = false;
+            PutBack(*entry);
+        } else {
+            FlushPendingWrite(); // no step, but what is on screen must match the position
+        }
+        return;
     }
+    if (!entry || pendingWrite_) {
+        return;
+    }
+    // The write waits for the event loop, behind the input already queued.
+    pendingWrite_ = true;
+    QMetaObject::invokeMethod(this, &EditRecorder::FlushPendingWrite, Qt::QueuedConnection);
+}
+
+void EditRecorder::FlushPendingWrite() {
+    if (!pendingWrite_) {
+        return;
+    }
+    pendingWrite_ = false;
+    PutBack(history_.Entry(history_.Position()));
 }
 
 void EditRecorder::PutBack(const HistoryEntry& entry) {

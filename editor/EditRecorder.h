@@ -13,8 +13,16 @@ class EditBox;
 // and RedoEdit put snapshots back with recording switched off around the write.
 namespace quorvel::editor {
 
-// Uses, without owning: the edit box and the history, both lent for its whole life. Keeps no
-// state of its own; what an edit means for saving is decided by whoever listens to Edited.
+// When the text a step of undo or redo reaches goes into the edit box.
+enum class StepWrite {
+    Now,    // at once, inside the command
+    Merged, // once the steps queued behind this one are taken too: a held key whose repeats
+            // arrive faster than a large text is written costs one write, not one per repeat
+};
+
+// Uses, without owning: the edit box and the history, both lent for its whole life. Its only
+// state is whether a merged step still waits for its write; what an edit means for saving is
+// decided by whoever listens to Edited.
 class EditRecorder : public QObject {
     Q_OBJECT
 public:
@@ -25,18 +33,25 @@ public:
     // The program has just shown a new text in the box (a label, a whole file, an emptied box):
     // undo stops there.
     void MarkShownText();
-    void UndoEdit();
-    void RedoEdit();
+    void UndoEdit(StepWrite write = StepWrite::Now);
+    void RedoEdit(StepWrite write = StepWrite::Now);
+
+    bool HasPendingWrite() const { return pendingWrite_; }
+    // Writes the entry that merged steps reached, if it is still waiting. Anything that reads or
+    // changes the box's text runs after this, so it sees what the history says is on screen.
+    void FlushPendingWrite();
 
 signals:
     // The text changed while the edit box had the input focus.
     void Edited();
 
 private:
+    void Step(std::optional<HistoryEntry> entry, StepWrite write);
     void PutBack(const HistoryEntry& entry);
 
     ui::EditBox& editBox_;
     EditHistory& history_;
+    bool pendingWrite_ = false;
 };
 
 } // namespace quorvel::editor

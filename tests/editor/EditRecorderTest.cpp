@@ -2,6 +2,7 @@
 
 #include "ui/EditBox.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -163,6 +164,32 @@ TEST_F(EditRecorderTest, TheRestoredCaretSelectsTheLengthLastWritten) {
     EXPECT_EQ(box_.ReadText(), "012X3456789");
     EXPECT_EQ(box_.SelectionStart(), 4);
     EXPECT_EQ(box_.SelectedText(), "345");
+}
+
+// Merged steps leave one write waiting; a plain step, a flush or a newer text settles it, and a
+// newer text is never overwritten by the entry the merged steps had reached.
+TEST_F(EditRecorderTest, MergedStepsWriteOnceAndNeverOverANewerText) {
+    recorder_.SeedHistory();
+    for (const char* text : {"one", "two", "three", "four"}) {
+        box_.WriteText(text);
+    }
+    recorder_.UndoEdit(StepWrite::Merged);
+    recorder_.UndoEdit(StepWrite::Merged);
+    EXPECT_EQ(box_.ReadText(), "four");
+    EXPECT_TRUE(recorder_.HasPendingWrite());
+    recorder_.FlushPendingWrite();
+    EXPECT_EQ(box_.ReadText(), "two");
+
+    recorder_.UndoEdit(StepWrite::Merged);
+    recorder_.UndoEdit(StepWrite::Now);
+    EXPECT_EQ(box_.ReadText(), "");
+    EXPECT_FALSE(recorder_.HasPendingWrite());
+
+    recorder_.RedoEdit(StepWrite::Merged);
+    box_.WriteText("another label"); // the program shows another text before the loop runs
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box_.ReadText(), "another label");
+    EXPECT_EQ(history_.Entry(history_.Position()).text, "another label");
 }
 
 } // namespace
