@@ -13,6 +13,7 @@ enum class CommandId {
     RestoreAutomaticBackup, // RestoreBackup with the prefix "备_"
     ManualBackup,
     RestoreManualBackup, // RestoreBackup with the prefix "手备_"
+    Refresh,             // the tree and the current label follow what other programs changed
     // 编辑(&E)
     UndoEdit,
     RedoEdit,

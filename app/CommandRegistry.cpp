@@ -19,7 +19,11 @@ RunOutcome CommandRegistry::Run(CommandId id) const {
     }
     // A copy, so that a handler that reconnects its own id does not destroy itself while running.
     const Handler handler = found->second;
-    handler();
+    if (scope_) {
+        scope_(handler);
+    } else {
+        handler();
+    }
     return RunOutcome::Ran;
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 
 // The one place where a command id meets its handler. The menu bar and the toolbar both run
 // their commands through it, so a command becomes available everywhere by connecting one handler.
@@ -16,15 +17,20 @@ enum class RunOutcome { Ran, NotConnected };
 class CommandRegistry {
 public:
     using Handler = std::function<void()>;
+    // Runs a command's handler: whatever must hold while any command runs goes around it.
+    using Scope = std::function<void(const Handler&)>;
 
     // Connects the handler to the id, replacing any earlier one.
     void Connect(CommandId id, Handler handler);
     bool IsConnected(CommandId id) const;
-    // Runs the id's handler; a command nobody has connected yet does nothing.
+    // Runs the id's handler (inside the scope, when one is set); a command nobody has connected
+    // yet does nothing.
     RunOutcome Run(CommandId id) const;
+    void SetScope(Scope scope) { scope_ = std::move(scope); }
 
 private:
     std::map<CommandId, Handler> handlers_;
+    Scope scope_;
 };
 
 } // namespace quorvel::app

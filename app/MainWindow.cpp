@@ -148,6 +148,12 @@ void MainWindow::ConnectWorkspace() {
 }
 
 void MainWindow::ConnectCommands() {
+    // Another program's changes are brought in once the command has done its work, never
+    // between its dialog and its change of the tree.
+    commands_.SetScope([this](const CommandRegistry::Handler& handler) {
+        const workspace::Workspace::BusyScope busy(*workspace_);
+        handler();
+    });
     commands_.Connect(CommandId::UndoEdit,
                       [this] { recorder_.UndoEdit(keyRepeat_->TakeStepWrite()); });
     commands_.Connect(CommandId::RedoEdit,
@@ -174,6 +180,7 @@ void MainWindow::ConnectDocumentCommands() {
     commands_.Connect(CommandId::ManualBackup, [&documents] { documents.ManualBackup(); });
     commands_.Connect(CommandId::RestoreManualBackup,
                       [&documents] { documents.RestoreBackup(store::kManualBackupPrefix); });
+    commands_.Connect(CommandId::Refresh, [this] { workspace_->RequestRefresh(); });
 }
 
 // 标签(&B), which is also the tree's pop-up, its toolbar buttons 3, 4 and 5 and its shortcuts.
@@ -203,6 +210,8 @@ void MainWindow::FirstActivation() {
 bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && isVisible()) {
         FirstActivation();
+        // Coming back to the window: the files may have been changed meanwhile.
+        workspace_->RequestRefresh();
     }
     return QMainWindow::event(event);
 }

@@ -49,6 +49,8 @@ constexpr std::array kFileMenu{
     Item("还原备份", "", CommandId::RestoreAutomaticBackup),
     Item("手动备份", "", CommandId::ManualBackup),
     Item("还原手动备份", "", CommandId::RestoreManualBackup),
+    Separator(),
+    Item("刷新(&R)", "F5", CommandId::Refresh),
 };
 
 constexpr std::array kEditMenu{

@@ -47,6 +47,7 @@ Status ReportSave(const Invocation& run, const store::Path& document, store::Sav
     case store::SaveOutcome::InvalidLabel:
         return InvalidLabel(run);
     case store::SaveOutcome::WriteFailed:
+    case store::SaveOutcome::ChangedElsewhere: // the tool saves without an expected print
         break;
     }
     return WriteFailed(run, document);

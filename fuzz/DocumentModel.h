@@ -161,7 +161,8 @@ inline store::SectionRead ReadSection(const Document& doc, std::string_view labe
 }
 
 inline store::SaveOutcome SaveSection(Document& doc, std::string_view label, store::SaveMode mode,
-                                      std::string_view text) {
+                                      std::string_view text,
+                                      const std::optional<store::SectionPrint>& expected = {}) {
     using store::SaveOutcome;
     const bool saveMode = mode == store::SaveMode::Save;
     if (saveMode && text.empty()) {
@@ -169,6 +170,11 @@ inline store::SaveOutcome SaveSection(Document& doc, std::string_view label, sto
     }
     if (IsRefusedLabel(label)) {
         return SaveOutcome::InvalidLabel;
+    }
+    // A section other than the one the writer expects, and other than its text, is left alone.
+    if (const store::SectionPrint now = store::PrintOf(ReadSection(doc, label));
+        expected && now != *expected && now != store::PrintOfText(text)) {
+        return SaveOutcome::ChangedElsewhere;
     }
     const std::string lineBreak = doc.exists ? BreakFor(doc.bytes) : "\r\n";
     std::string section = Header(label);

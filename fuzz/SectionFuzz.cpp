@@ -7,7 +7,9 @@
 //   then steps   one byte choosing the operation (its value modulo 7), then its arguments:
 //                a label is one byte, an index into the label pool below, or, with bit 7 set, a
 //                length byte and that many bytes; a text is one byte, an index into the text
-//                pool, or, with bit 7 set, a length byte and that many bytes.
+//                pool, or, with bit 7 set, a length byte and that many bytes. A save in save
+//                mode takes one more byte: the print it expects (none, the section as it is,
+//                absent, or the print of a text of the pool).
 #include "fuzz/DocumentModel.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzTargets.h"
@@ -81,15 +83,34 @@ void StepReadSection(const std::string& path, const model::Document& doc, InputR
     QUORVEL_CHECK(actual.text == expected.text);
 }
 
+// What a save expects of the section: nothing, the section as it is now, no section, or a text
+// of the pool (most likely another one).
+std::optional<store::SectionPrint> PickExpectedPrint(const model::Document& doc,
+                                                     const std::string& label, InputReader& in) {
+    const std::uint8_t choice = in.Byte();
+    switch (choice % 4) {
+    case 0:
+        return std::nullopt;
+    case 1:
+        return store::PrintOf(model::ReadSection(doc, label));
+    case 2:
+        return store::SectionPrint{};
+    default:
+        return store::PrintOfText(kTexts[(choice / 4) % kTexts.size()]);
+    }
+}
+
 void StepSaveSection(const std::string& path, model::Document& doc, InputReader& in,
                      store::SaveMode mode) {
     const std::string label = PickFrom(in, kLabels);
     const std::string text = mode == store::SaveMode::Save ? PickFrom(in, kTexts) : "ignored";
     Note(std::string(mode == store::SaveMode::Save ? "SaveSection save " : "SaveSection create ") +
          Escaped(label) + " " + Escaped(text));
+    const std::optional<store::SectionPrint> print =
+        mode == store::SaveMode::Save ? PickExpectedPrint(doc, label, in) : std::nullopt;
     const model::Document before = doc;
-    const store::SaveOutcome actual = store::SaveSection(path, label, mode, text);
-    const store::SaveOutcome expected = model::SaveSection(doc, label, mode, text);
+    const store::SaveOutcome actual = store::SaveSection(path, label, mode, text, print);
+    const store::SaveOutcome expected = model::SaveSection(doc, label, mode, text, print);
     if (expected == store::SaveOutcome::NothingToSave && model::IsRefusedLabel(label)) {
         // Both refusals leave the file alone; which one is reported first is free.
         QUORVEL_CHECK(actual == expected || actual == store::SaveOutcome::InvalidLabel);

@@ -97,6 +97,20 @@ SaveOutcome AppendSection(FileLock& lock, std::string_view content, std::string_
                                                         : SaveOutcome::WriteFailed;
 }
 
+// The text of a located section, before any zero byte is cut.
+std::string_view SectionText(std::string_view content, const scan::SectionSpan& span) {
+    return span.textEnd > span.textBegin
+               ? content.substr(span.textBegin, span.textEnd - span.textBegin)
+               : std::string_view();
+}
+
+// A section that no longer matches the print its writer expected, and does not hold the new text
+// either, was changed by someone else since.
+bool IsChangedElsewhere(const std::optional<SectionPrint>& expected, const SectionPrint& now,
+                        std::string_view text) {
+    return expected && now != *expected && now != PrintOfText(text);
+}
+
 } // namespace
 
 bool IsValidLabel(std::string_view label) {
@@ -127,9 +141,7 @@ SectionRead ReadSection(const Path& path, const Text& label) {
     if (span.textEnd > span.textBegin) {
         // Cut out of the file's own buffer rather than copied, so that a large section is never
         // held twice.
-        const std::size_t length =
-            scan::UpToZeroByte(content.substr(span.textBegin, span.textEnd - span.textBegin))
-                .size();
+        const std::size_t length = scan::UpToZeroByte(SectionText(content, span)).size();
         Text& bytes = *file;
         bytes.resize(span.textBegin + length);
         bytes.erase(0, span.textBegin);
@@ -138,7 +150,16 @@ SectionRead ReadSection(const Path& path, const Text& label) {
     return read;
 }
 
-SaveOutcome SaveSection(const Path& path, const Text& label, SaveMode mode, const Text& text) {
+SectionPrint PrintOfText(std::string_view text) {
+    return SectionPrint{true, std::hash<std::string_view>{}(scan::UpToZeroByte(text))};
+}
+
+SectionPrint PrintOf(const SectionRead& read) {
+    return read.found ? PrintOfText(read.text) : SectionPrint{};
+}
+
+SaveOutcome SaveSection(const Path& path, const Text& label, SaveMode mode, const Text& text,
+                        const std::optional<SectionPrint>& expected) {
     if (mode == SaveMode::Save && text.empty()) {
         return SaveOutcome::NothingToSave;
     }
@@ -151,8 +172,11 @@ SaveOutcome SaveSection(const Path& path, const Text& label, SaveMode mode, cons
     if (lock.outcome() != IoOutcome::Done) {
         return SaveOutcome::WriteFailed;
     }
+    // A file that went away takes its section with it: that too is another program's change.
     if (!FileExists(lock.target())) {
-        return CreateDocument(lock, header, mode, text);
+        return IsChangedElsewhere(expected, SectionPrint{}, text)
+                   ? SaveOutcome::ChangedElsewhere
+                   : CreateDocument(lock, header, mode, text);
     }
     // An existing file that cannot be read is left alone: appending to it blindly could add a
     // second section for a label it already holds.
@@ -163,7 +187,9 @@ SaveOutcome SaveSection(const Path& path, const Text& label, SaveMode mode, cons
     const std::string_view content = *file;
     const std::size_t at = scan::FindHeaderLine(content, header, 0, CaseSensitivity::Exact);
     if (at == scan::npos) {
-        return AppendSection(lock, content, header, mode, text);
+        return IsChangedElsewhere(expected, SectionPrint{}, text)
+                   ? SaveOutcome::ChangedElsewhere
+                   : AppendSection(lock, content, header, mode, text);
     }
     if (mode == SaveMode::Create) {
         return SaveOutcome::LabelExists;
@@ -171,6 +197,9 @@ SaveOutcome SaveSection(const Path& path, const Text& label, SaveMode mode, cons
     // The header line and the text up to the break before the next header line are replaced;
     // that break and everything after it stay as they were.
     const scan::SectionSpan span = scan::LocateSection(content, at, header.size());
+    if (IsChangedElsewhere(expected, PrintOfText(SectionText(content, span)), text)) {
+        return SaveOutcome::ChangedElsewhere;
+    }
     const IoOutcome written =
         WriteFileAtomic(lock, {content.substr(0, at), header, scan::BreakStyleOf(content), text,
                                content.substr(span.textEnd)});

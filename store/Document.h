@@ -3,7 +3,9 @@
 #include "store/FileIo.h"
 #include "text/CodePage.h"
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +42,19 @@ struct SectionRead {
 // or unreadable file reads as empty and finds nothing.
 SectionRead ReadSection(const Path& path, const Text& label);
 
+// A fingerprint of a section as ReadSection gives it: whether it is there and a hash of its
+// text. Equal prints mean, for every practical purpose, an unchanged section. Prints are only
+// compared within one run.
+struct SectionPrint {
+    bool found = false;
+    std::size_t hash = 0;
+
+    friend bool operator==(const SectionPrint&, const SectionPrint&) = default;
+};
+SectionPrint PrintOf(const SectionRead& read);
+// The print of a section found holding text (up to its first zero byte, as it reads back).
+SectionPrint PrintOfText(std::string_view text);
+
 // How SaveSection treats a label, chosen by the caller.
 enum class SaveMode {
     Create, // add an empty section for a new label, refused when the label exists
@@ -52,12 +67,17 @@ enum class SaveOutcome {
     CreatedFile,   // the file did not exist and now holds the section alone
     Appended,
     Replaced,
-    LabelExists,  // create mode: the label is already there; nothing is written
-    InvalidLabel, // not IsValidLabel; nothing is written
-    WriteFailed,  // also for an existing file that cannot be read: nothing is appended blindly;
-                  // and when another writer held the file's lock past the timeout
+    LabelExists,      // create mode: the label is already there; nothing is written
+    InvalidLabel,     // not IsValidLabel; nothing is written
+    WriteFailed,      // also for an existing file that cannot be read: nothing is appended blindly;
+                      // and when another writer held the file's lock past the timeout
+    ChangedElsewhere, // the section no longer matches the print the caller expected; untouched
 };
-SaveOutcome SaveSection(const Path& path, const Text& label, SaveMode mode, const Text& text);
+// With an expected print (save mode), the section is written only while it still matches that
+// print, or already holds the text: a change another program made since the caller last read or
+// wrote it is never overwritten unasked. The check and the write hold the same lock.
+SaveOutcome SaveSection(const Path& path, const Text& label, SaveMode mode, const Text& text,
+                        const std::optional<SectionPrint>& expected = std::nullopt);
 
 // True when a create-mode save added the label's header (CreatedFile or Appended).
 bool IsAdded(SaveOutcome outcome);

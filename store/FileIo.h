@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 // File access for the store, on POSIX calls so that a path is exactly the bytes it was given.
 // Every whole-file write is atomic: the new content goes into a temporary file in the target's
@@ -90,6 +92,29 @@ bool FileExists(const Path& path);
 
 // Size in bytes of an existing regular file.
 std::optional<std::uint64_t> FileSize(const Path& path);
+
+// What tells one version of a file on disk from another without reading it. A writer that
+// replaces the file (as every writer of this store does) gives it a new inode; one that writes in
+// place changes its size or its times, unless it writes within the same tick of the kernel's
+// coarse clock as the stamp was taken.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::timespec modified{};
+    std::timespec changed{};
+
+    friend bool operator==(const FileStamp& a, const FileStamp& b) {
+        const auto same = [](const std::timespec& x, const std::timespec& y) {
+            return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec;
+        };
+        return a.exists == b.exists && a.device == b.device && a.inode == b.inode &&
+               a.size == b.size && same(a.modified, b.modified) && same(a.changed, b.changed);
+    }
+};
+// The stamp of the file a path names, links followed; a missing path has the empty stamp.
+FileStamp StampOf(const Path& path);
 
 // Replaces (or creates) the locked file with the concatenation of pieces.
 IoOutcome WriteFileAtomic(FileLock& lock, std::initializer_list<std::string_view> pieces);

@@ -77,32 +77,6 @@ bool ReadingWouldAlter(std::string_view value) {
     return TrimBlanks(value).size() != value.size() || HasEnclosingQuotes(value);
 }
 
-// What identifies one version of the file on disk.
-struct FileStamp {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    std::timespec modified{};
-    std::timespec changed{};
-
-    friend bool operator==(const FileStamp& a, const FileStamp& b) {
-        const auto same = [](const std::timespec& x, const std::timespec& y) {
-            return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec;
-        };
-        return a.exists == b.exists && a.device == b.device && a.inode == b.inode &&
-               a.size == b.size && same(a.modified, b.modified) && same(a.changed, b.changed);
-    }
-};
-
-FileStamp StampOf(const Path& path) {
-    struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0) {
-        return {};
-    }
-    return FileStamp{true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-}
-
 bool IsEarlier(const std::timespec& a, const std::timespec& b) {
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }

@@ -29,6 +29,9 @@ constexpr std::array kCatalogue{
     MessageWords{MessageId::UnsavedText, "当前内容没有保存到任何标签。要保存为新标签吗？", ""},
     MessageWords{MessageId::SaveFailed, "保存失败：", "", Insertion::AtEnd},
     MessageWords{MessageId::CloseAnyway, "编辑框的内容没有保存，关闭后将会丢失。仍要关闭吗？", ""},
+    MessageWords{MessageId::ChangedElsewhere, "标签“",
+                 "”已被其他程序修改。\n是：用编辑框中的文本覆盖它\n"
+                 "否：保留其他程序的修改，放弃编辑框中的修改\n取消：暂不保存，继续编辑"},
     MessageWords{MessageId::BackupMade, "备份成功", ""},
     MessageWords{MessageId::BackupFailed, "备份失败", ""},
     MessageWords{MessageId::BackupMissing, "找不到备份文件", ""},

@@ -33,9 +33,11 @@ enum class MessageId {
     InvalidLabel, // a label the document format cannot hold
     RenameFailed,
     // Saving what the edit box holds
-    UnsavedText, // the edit box holds typed text that belongs to no label
-    SaveFailed,  // the path and the system's reason follow the words
-    CloseAnyway, // after a save failed while closing
+    UnsavedText,      // the edit box holds typed text that belongs to no label
+    SaveFailed,       // the path and the system's reason follow the words
+    CloseAnyway,      // after a save failed while closing
+    ChangedElsewhere, // another program changed the section being saved; the label goes between
+                      // the quotes
     // Backups
     BackupMade,
     BackupFailed,

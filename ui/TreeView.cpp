@@ -407,6 +407,11 @@ void TreeView::Expand(int index) {
     }
 }
 
+bool TreeView::IsExpanded(int index) const {
+    const QTreeWidgetItem* item = widget_->ItemAt(index);
+    return item != nullptr && item->isExpanded();
+}
+
 int TreeView::Selection() const {
     return widget_->IndexOf(widget_->SelectedItem());
 }

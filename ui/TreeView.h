@@ -60,6 +60,7 @@ public:
     int ItemValue(int index) const;
     int Image(int index) const;
     void Expand(int index);
+    bool IsExpanded(int index) const;
 
     int Selection() const;
     void Select(int index); // kNoNode clears the selection; an index outside the tree is ignored

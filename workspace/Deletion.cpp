@@ -9,6 +9,9 @@ void Workspace::MoveDocument(int number, const Text& newPath) {
         return;
     }
     Text& entry = documents_[static_cast<std::size_t>(number) - 1];
+    if (shown_ && shown_->document == entry) {
+        shown_->document = newPath;
+    }
     if (entry == current_.document) {
         MakeDocumentCurrent(newPath);
     }
@@ -22,7 +25,8 @@ void Workspace::DeleteNodeWithoutWriteBack(int index, PendingEdit pending) {
         SetCurrentLabel(Text());
         current_.edited = false;
     }
-    const bool saveFailed = pending == PendingEdit::Save && AutoSave() == SaveResult::Failed;
+    const SaveResult saved = pending == PendingEdit::Save ? AutoSave() : SaveResult::NotNeeded;
+    const bool keepsText = saved == SaveResult::Failed || saved == SaveResult::Cancelled;
     selectionGuard_ = true;
     if (IsDocumentNode(index)) {
         RemoveDocumentNode(index);
@@ -30,7 +34,7 @@ void Workspace::DeleteNodeWithoutWriteBack(int index, PendingEdit pending) {
         parts_.tree.DeleteNode(index);
     }
     selectionGuard_ = false;
-    if (saveFailed) {
+    if (keepsText) {
         return; // the edit stays in the box, pending; nothing is loaded over it
     }
     // The tree may have selected a neighbour: the selected node is always the loaded one.

@@ -167,6 +167,7 @@ void DocumentCommands::RestoreBackup(std::string_view prefix) {
         ShowMessage(dialogs_, MessageId::RestoreFailed);
         return;
     case store::RestoreOutcome::Restored:
+        workspace_.ForgetDiskCopy(document);
         break;
     }
     // Reloads the selected node as a selection change would: a pending edit of the current

@@ -86,7 +86,6 @@ void LabelCommands::NewLabel() {
     if (!store::IsAdded(outcome)) {
         return; // a label that cannot be a header line: nothing changed
     }
-    workspace_.ShowText(Text());
     ui::TreeView& tree = workspace_.Tree();
     const int selected = tree.Selection();
     if (selected != ui::kNoNode) {
@@ -94,7 +93,7 @@ void LabelCommands::NewLabel() {
                                        ImageOf(NodeKind::Label), tree.ItemValue(selected));
         workspace_.SelectGuarded(added);
     }
-    workspace_.SetCurrentLabel(*name);
+    workspace_.ShowNewLabel(document, *name);
 }
 
 void LabelCommands::SaveLabel() {
@@ -103,17 +102,12 @@ void LabelCommands::SaveLabel() {
         ShowMessage(dialogs_, MessageId::NewDocumentFirst);
         return;
     }
-    const Text& label = workspace_.CurrentLabel();
-    if (label.empty()) {
+    if (workspace_.CurrentLabel().empty()) {
         // The new node is only shown: the selection, and what it loaded, stay.
         workspace_.SaveUnderNewLabel(document);
         return;
     }
-    const store::SaveOutcome outcome =
-        store::SaveSection(document, label, store::SaveMode::Save, workspace_.EditBox().ReadText());
-    if (outcome == store::SaveOutcome::WriteFailed) {
-        workspace_.ReportSaveFailure(document);
-    }
+    workspace_.SaveCurrentLabel();
 }
 
 void LabelCommands::SaveLabelToDocument() {
@@ -139,8 +133,8 @@ void LabelCommands::SaveLabelToDocument() {
     }
     // The chosen file only receives the section; the workspace does not follow it, but the tree
     // shows the new label when the file has a node.
-    switch (
-        store::SaveSection(*path, *name, store::SaveMode::Save, workspace_.EditBox().ReadText())) {
+    const Text text = workspace_.EditBox().ReadText();
+    switch (store::SaveSection(*path, *name, store::SaveMode::Save, text)) {
     case store::SaveOutcome::WriteFailed:
         workspace_.ReportSaveFailure(*path);
         return;
@@ -148,10 +142,13 @@ void LabelCommands::SaveLabelToDocument() {
     case store::SaveOutcome::Appended:
         workspace_.AddLabelNode(*path, *name);
         return;
-    case store::SaveOutcome::NothingToSave:
     case store::SaveOutcome::Replaced:
+        workspace_.SectionWritten(*path, *name, text);
+        return;
+    case store::SaveOutcome::NothingToSave:
     case store::SaveOutcome::LabelExists:
     case store::SaveOutcome::InvalidLabel:
+    case store::SaveOutcome::ChangedElsewhere: // saved without an expected print
         return;
     }
 }
@@ -204,7 +201,7 @@ void LabelCommands::RenameLabelNode(int node) {
     // later auto-save would write its text under the new name.
     if (!workspace_.CurrentLabel().empty() && workspace_.CurrentLabel() == old &&
         document == workspace_.CurrentDocument()) {
-        workspace_.SetCurrentLabel(*name);
+        workspace_.RenameCurrentLabel(*name);
     }
 }
 

@@ -32,6 +32,7 @@ constexpr std::array kMessages{
     MessageEntry{MessageId::UnsavedText, "提示：", MessageStyle::YesNoCancelQuestion},
     MessageEntry{MessageId::SaveFailed, "错误：", MessageStyle::Warning},
     MessageEntry{MessageId::CloseAnyway, "询问：", MessageStyle::YesNoQuestion},
+    MessageEntry{MessageId::ChangedElsewhere, "提示：", MessageStyle::YesNoCancelQuestion},
     MessageEntry{MessageId::BackupMade, "", MessageStyle::Information},
     MessageEntry{MessageId::BackupFailed, "", MessageStyle::Warning},
     MessageEntry{MessageId::BackupMissing, "", MessageStyle::Warning},

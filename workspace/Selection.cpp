@@ -52,6 +52,7 @@ void Workspace::HandleTreeSelection() {
     if (selectionGuard_ || parts_.tree.Selection() == ui::kNoNode) {
         return;
     }
+    const BusyScope busy(*this);
     if (LeaveShownText() != LeaveOutcome::Left) {
         // The text stays, so the node it belongs to stays selected.
         SelectGuarded(parts_.tree.PreviousSelection());
@@ -67,6 +68,7 @@ void Workspace::OnSelectedNodePressed() {
         !current_.label.empty()) {
         return;
     }
+    const BusyScope busy(*this);
     if (LeaveShownText() == LeaveOutcome::Left) {
         LoadNode(parts_.tree.Selection());
     }
@@ -96,7 +98,16 @@ bool Workspace::HoldsUnlabelledEdit() const {
 
 LeaveOutcome Workspace::LeaveShownText() {
     if (!HoldsUnlabelledEdit()) {
-        return AutoSave() == SaveResult::Failed ? LeaveOutcome::SaveFailed : LeaveOutcome::Left;
+        switch (AutoSave()) {
+        case SaveResult::Failed:
+            return LeaveOutcome::SaveFailed;
+        case SaveResult::Cancelled:
+            return LeaveOutcome::Cancelled;
+        case SaveResult::NotNeeded:
+        case SaveResult::Saved:
+            break;
+        }
+        return LeaveOutcome::Left;
     }
     switch (ShowMessage(parts_.dialogs, MessageId::UnsavedText)) {
     case ui::MessageAnswer::Yes:
@@ -124,15 +135,49 @@ SaveResult Workspace::AutoSave() {
     if (!current_.edited || !current_.autoSaveOn || current_.label.empty()) {
         return SaveResult::NotNeeded;
     }
-    const store::SaveOutcome outcome = store::SaveSection(
-        current_.document, current_.label, store::SaveMode::Save, parts_.editBox.ReadText());
-    if (outcome == store::SaveOutcome::WriteFailed) {
-        ReportSaveFailure(current_.document);
-        return SaveResult::Failed; // still edited: the next leave tries again
+    const SaveResult result = SaveCurrentLabel();
+    // An emptied edit box saves nothing and is not retried; a failed or cancelled save is, at the
+    // next leave.
+    if (result == SaveResult::Saved || result == SaveResult::NotNeeded) {
+        current_.edited = false;
     }
-    // An emptied edit box saves nothing and is not retried.
-    current_.edited = false;
-    return outcome == store::SaveOutcome::NothingToSave ? SaveResult::NotNeeded : SaveResult::Saved;
+    return result;
+}
+
+SaveResult Workspace::SaveCurrentLabel() {
+    const Text text = parts_.editBox.ReadText();
+    store::SaveOutcome outcome = store::SaveSection(current_.document, current_.label,
+                                                    store::SaveMode::Save, text, ExpectedPrint());
+    if (outcome == store::SaveOutcome::ChangedElsewhere) {
+        switch (ShowMessage(parts_.dialogs, MessageId::ChangedElsewhere, current_.label)) {
+        case ui::MessageAnswer::Yes:
+            outcome =
+                store::SaveSection(current_.document, current_.label, store::SaveMode::Save, text);
+            break;
+        case ui::MessageAnswer::No:
+            FollowDiskCopy();
+            return SaveResult::NotNeeded;
+        case ui::MessageAnswer::Ok:
+        case ui::MessageAnswer::Cancel:
+            return SaveResult::Cancelled;
+        }
+    }
+    switch (outcome) {
+    case store::SaveOutcome::WriteFailed:
+        ReportSaveFailure(current_.document);
+        return SaveResult::Failed;
+    case store::SaveOutcome::CreatedFile:
+    case store::SaveOutcome::Appended:
+    case store::SaveOutcome::Replaced:
+        RememberSaved(text);
+        return SaveResult::Saved;
+    case store::SaveOutcome::NothingToSave:
+    case store::SaveOutcome::LabelExists:
+    case store::SaveOutcome::InvalidLabel:
+    case store::SaveOutcome::ChangedElsewhere:
+        break;
+    }
+    return SaveResult::NotNeeded;
 }
 
 SaveResult Workspace::SaveUnderNewLabel(const Text& document) {
@@ -151,22 +196,31 @@ SaveResult Workspace::SaveUnderNewLabel(const Text& document) {
         ShowMessage(parts_.dialogs, MessageId::LabelExists);
         return SaveResult::Cancelled;
     }
-    switch (store::SaveSection(document, *name, store::SaveMode::Save, parts_.editBox.ReadText())) {
+    const Text text = parts_.editBox.ReadText();
+    // Expected absent: a section another program added a moment ago under this name is its own.
+    switch (
+        store::SaveSection(document, *name, store::SaveMode::Save, text, store::SectionPrint{})) {
     case store::SaveOutcome::WriteFailed:
         ReportSaveFailure(document);
         return SaveResult::Failed;
     case store::SaveOutcome::InvalidLabel:
     case store::SaveOutcome::LabelExists:
+    case store::SaveOutcome::ChangedElsewhere:
+        ShowMessage(parts_.dialogs, MessageId::LabelExists);
         return SaveResult::Cancelled;
     case store::SaveOutcome::NothingToSave: // named first; the next auto-save writes the section
+        AddLabelNode(document, *name);
+        SetCurrentLabel(*name);
+        shown_ = SectionOnDisk{document, *name, store::SectionPrint{}, store::StampOf(document)};
+        break;
     case store::SaveOutcome::CreatedFile:
     case store::SaveOutcome::Appended:
-        AddLabelNode(document, *name);
-        break;
     case store::SaveOutcome::Replaced:
-        break; // another program added the label a moment ago: its node is there or comes
+        AddLabelNode(document, *name);
+        SetCurrentLabel(*name);
+        RememberSaved(text);
+        break;
     }
-    SetCurrentLabel(*name);
     parts_.settings.WriteSetting(store::kCurrentLabelSetting, *name);
     return SaveResult::Saved;
 }
@@ -176,7 +230,9 @@ void Workspace::ReportSaveFailure(const Text& path) {
 }
 
 void Workspace::ShowLabel(const Text& path, const Text& label) {
+    const store::FileStamp stamp = store::StampOf(path);
     const store::SectionRead section = store::ReadSection(path, label);
+    shown_ = SectionOnDisk{path, label, store::PrintOf(section), stamp};
     if (section.found) {
         ShowText(section.text);
     } else {
@@ -185,6 +241,19 @@ void Workspace::ShowLabel(const Text& path, const Text& label) {
         parts_.recorder.MarkShownText();
     }
     SetCurrentLabel(label);
+}
+
+void Workspace::ShowNewLabel(const Text& document, const Text& label) {
+    ShowText(Text());
+    SetCurrentLabel(label);
+    shown_ = SectionOnDisk{document, label, store::PrintOfText({}), store::StampOf(document)};
+}
+
+void Workspace::RenameCurrentLabel(const Text& name) {
+    if (shown_ && shown_->document == current_.document && shown_->label == current_.label) {
+        shown_->label = name; // the same section under its new header
+    }
+    SetCurrentLabel(name);
 }
 
 void Workspace::ShowText(const Text& text) {
@@ -217,6 +286,7 @@ void Workspace::ToggleAutoSave() {
 }
 
 CloseOutcome Workspace::SaveOnClose() {
+    const BusyScope busy(*this);
     switch (LeaveShownText()) {
     case LeaveOutcome::Cancelled:
         return CloseOutcome::KeepOpen;

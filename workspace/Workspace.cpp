@@ -37,14 +37,22 @@ private:
     bool paused_ = false;
 };
 
-// A registered document's labels; nothing for a missing file. The temporary files of writes that
-// were killed are cleared from beside it first.
-std::optional<std::vector<Text>> ListRegistered(const Text& path) {
+// A registered document's labels, with the stamp of the file they were listed from; no labels
+// for a missing file. The temporary files of writes that were killed are cleared from beside it
+// first.
+struct Listing {
+    store::FileStamp stamp;
+    std::optional<std::vector<Text>> labels;
+};
+
+Listing ListRegistered(const Text& path) {
     if (!store::FileExists(path)) {
-        return std::nullopt;
+        return {store::StampOf(path), std::nullopt};
     }
     store::RemoveStaleTemporaries(path);
-    return store::ListLabels(path);
+    // Taken before the read: a change after it shows as a new stamp at the next refresh.
+    const store::FileStamp stamp = store::StampOf(path);
+    return {stamp, store::ListLabels(path)};
 }
 
 // The end of the run of registry entries from begin: past the next entry of the current
@@ -61,6 +69,7 @@ std::size_t RunEnd(const std::vector<Text>& registry, std::size_t begin, const T
 void Workspace::BuildTree() {
     PaintPause pause(parts_.tree.widget());
     documents_.clear();
+    stamps_.clear();
     // Only the start-up build meets an empty tree; a second build must not keep nodes whose item
     // values name entries of the old list.
     selectionGuard_ = true;
@@ -73,7 +82,7 @@ void Workspace::BuildTree() {
     // reading. A run ends at each entry of the current document, whose restore writes the
     // start-up backup, so every file is still listed at the same point relative to that write.
     const std::vector<Text> registry = store::EnumerateRegistry(parts_.settings);
-    std::vector<std::optional<std::vector<Text>>> listings;
+    std::vector<Listing> listings;
     int number = 0;
     for (std::size_t begin = 0; begin < registry.size();) {
         const std::size_t end = RunEnd(registry, begin, current_.document);
@@ -86,8 +95,8 @@ void Workspace::BuildTree() {
             ++number;
             const int documentNode = parts_.tree.AddNode(ui::kNoNode, store::DocumentBaseName(path),
                                                          ImageOf(NodeKind::Document), number);
-            documents_.push_back(path);
-            const std::optional<std::vector<Text>>& labels = listings[i - begin];
+            AppendDocument(path, listings[i - begin].stamp);
+            const std::optional<std::vector<Text>>& labels = listings[i - begin].labels;
             if (!labels) {
                 continue; // a missing file shows as a node without labels and is never restored
             }
@@ -136,6 +145,8 @@ void Workspace::AddDocument(const Text& path, DocumentKind kind) {
     if (const int existing = DocumentNodeOfPath(path);
         kind == DocumentKind::New && existing != ui::kNoNode) {
         RemoveLabelNodes(existing);
+        stamps_[static_cast<std::size_t>(parts_.tree.ItemValue(existing)) - 1] =
+            store::StampOf(path);
         MakeDocumentCurrent(path);
         store::RegisterDocument(parts_.settings, path);
         parts_.settings.WriteSetting(store::kCurrentLabelSetting, Text());
@@ -146,6 +157,7 @@ void Workspace::AddDocument(const Text& path, DocumentKind kind) {
     const int number = static_cast<int>(documents_.size()) + 1;
     const int documentNode = parts_.tree.AddNode(ui::kNoNode, store::DocumentBaseName(path),
                                                  ImageOf(NodeKind::Document), number);
+    const store::FileStamp stamp = store::StampOf(path);
     if (kind == DocumentKind::Opened) {
         const std::vector<Text> labels = store::ListLabels(path);
         {
@@ -158,12 +170,17 @@ void Workspace::AddDocument(const Text& path, DocumentKind kind) {
         }
     }
     current_.document = path;
-    documents_.push_back(path);
+    AppendDocument(path, stamp);
     store::RegisterDocument(parts_.settings, path);
     parts_.settings.WriteSetting(store::kCurrentDocumentSetting, current_.document);
     parts_.settings.WriteSetting(store::kCurrentLabelSetting, Text());
     SelectGuarded(documentNode);
     SetCurrentLabel(Text());
+}
+
+void Workspace::AppendDocument(const Text& path, const store::FileStamp& stamp) {
+    documents_.push_back(path);
+    stamps_.push_back(stamp);
 }
 
 int Workspace::DocumentNodeOfPath(const Text& path) const {

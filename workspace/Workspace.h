@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Document.h"
+#include "store/FileIo.h"
 #include "store/Settings.h"
 #include "text/CodePage.h"
 #include "workspace/CurrentState.h"
@@ -7,6 +9,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <optional>
 #include <vector>
 
 namespace quorvel::editor {
@@ -34,10 +37,12 @@ enum class DocumentKind { New, Opened };
 
 // What came of an attempt to save the edit box's text.
 enum class SaveResult {
-    NotNeeded, // nothing was edited, auto-save is off, or there was nothing to save
+    NotNeeded, // nothing was edited, auto-save is off, there was nothing to save, or the user
+               // chose to keep another program's change over the edit
     Saved,
     Failed,    // the file could not be written; the user was told, and the text is still there
-    Cancelled, // the user cancelled the prompt for a label
+    Cancelled, // the user cancelled the prompt for a label, or the question about a section
+               // another program changed
 };
 
 // What came of leaving the text on screen before something else replaces it.
@@ -61,8 +66,19 @@ struct WorkspaceParts {
     editor::EditRecorder& recorder; // told when a new text is shown, so undo stops there
 };
 
-// Owns: the DocumentList, the CurrentState and the SelectionGuard. Uses, without owning: the
-// settings file, the tree, the edit box and the status bar (WorkspaceParts).
+// The current label's section as this window last saw it on disk, when it was shown or saved: a
+// save expects it still so (store::SaveSection), and the window reloads it when another program
+// changed it while nothing was typed.
+struct SectionOnDisk {
+    Text document;
+    Text label;
+    store::SectionPrint print;
+    store::FileStamp stamp; // the document's, taken before the read or after the write
+};
+
+// Owns: the DocumentList with each document's stamp as its labels were last listed, the
+// CurrentState, the current label's SectionOnDisk and the SelectionGuard. Uses, without owning:
+// the settings file, the tree, the edit box and the status bar (WorkspaceParts).
 class Workspace : public QObject {
     Q_OBJECT
 public:
@@ -104,8 +120,13 @@ public:
     // no label was current is offered a label of its own (Yes), dropped (No) or kept (Cancel).
     LeaveOutcome LeaveShownText();
     // Saves the edit box into the current label's section when it was edited and the switch is
-    // on. A failed write is reported, and the edit stays pending.
+    // on (SaveCurrentLabel). A failed or cancelled save leaves the edit pending.
     SaveResult AutoSave();
+    // Writes the edit box into the current label's section. When another program changed the
+    // section since this window showed or saved it, asks first: Yes overwrites it, No keeps the
+    // other change and shows it (the edit is dropped), Cancel writes nothing. A failed write is
+    // reported.
+    SaveResult SaveCurrentLabel();
     // The label-save prompt: asks a name and saves the edit box under it in document, which must
     // not hold that label yet. The label becomes current and its node appears.
     SaveResult SaveUnderNewLabel(const Text& document);
@@ -117,6 +138,17 @@ public:
     CloseOutcome SaveOnClose();
     // The label's section into the edit box when found; the label becomes current in any case.
     void ShowLabel(const Text& path, const Text& label);
+    // A label just added to the document with an empty section becomes current; the box is
+    // emptied.
+    void ShowNewLabel(const Text& document, const Text& label);
+    // The current label is now called name (its section was renamed).
+    void RenameCurrentLabel(const Text& name);
+    // A command of this window wrote text into a document's section: when that is the current
+    // label's, a later save expects it there.
+    void SectionWritten(const Text& document, const Text& label, const Text& text);
+    // A command of this window replaced the whole document (a restored backup): a later save of
+    // the current label writes into it without comparing.
+    void ForgetDiskCopy(const Text& document);
     // Replaces the edit box's text with one the program shows (a section, a whole file, an empty
     // box): nothing in it is an edit of the user's.
     void ShowText(const Text& text);
@@ -156,6 +188,27 @@ public:
         Save, // the current label survives the deletion: its edit is saved first
         Drop, // the current label goes with the deletion: no label is current afterwards
     };
+    // Other programs' changes: every document node's labels follow its file when the file changed
+    // since they were listed (the selected label stays selected while it exists), and the current
+    // label's text is reloaded when its section changed and nothing was typed since it was shown.
+    // While a command or a selection change is in progress it waits until that ends.
+    void RefreshFromDisk();
+    // RefreshFromDisk from the event loop, once whatever is in progress has ended.
+    void RequestRefresh();
+
+    // Held while a command or a selection change runs, so that a refresh waits for its end
+    // instead of changing the tree under it.
+    class BusyScope {
+    public:
+        explicit BusyScope(Workspace& workspace);
+        ~BusyScope();
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        Workspace& workspace_;
+    };
+
     // Deletes a node with its children so that nothing is written back by the deletion: the
     // pending edit is saved or dropped first, the tree's own change of selection is not loaded
     // while the nodes go, and the node the tree selects afterwards, if any, is then loaded.
@@ -183,12 +236,32 @@ private:
     // The saved label of the document just added at documentNode, shown and backed up.
     void RestoreCurrentLabel(int documentNode, const std::vector<Text>& labels,
                              const std::vector<int>& labelNodes);
+    // Appends a document to the DocumentList with the stamp its labels were listed at.
+    void AppendDocument(const Text& path, const store::FileStamp& stamp);
+
+    // What the current label's section is expected to hold on disk; nothing when that is not
+    // known (the label became current some other way).
+    std::optional<store::SectionPrint> ExpectedPrint() const;
+    // The current label's section now holds text, written by this window.
+    void RememberSaved(const Text& text);
+    // The current label's section as it is on disk now into the box; when it is gone the text
+    // stays and belongs to no label.
+    void FollowDiskCopy();
+    // The labels of one document node, listed again when its file changed since.
+    void RefreshDocumentNode(int documentNode);
+    void ReplaceLabelNodes(int documentNode, int number, const std::vector<Text>& labels);
+    void ReloadUnchangedLabel();
+    void RunPendingRefresh();
 
     WorkspaceParts parts_;
     Text windowTitle_;
     std::vector<Text> documents_;
+    std::vector<store::FileStamp> stamps_; // stamps_[k - 1]: document k as its nodes were listed
     CurrentState current_;
+    std::optional<SectionOnDisk> shown_;
     bool selectionGuard_ = false;
+    int busy_ = 0;
+    bool refreshPending_ = false;
 };
 
 } // namespace quorvel::workspace

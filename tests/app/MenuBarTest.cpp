@@ -54,6 +54,8 @@ const std::vector<std::string> kExpectedMenuBar{
     "  还原备份||",
     "  手动备份||",
     "  还原手动备份||",
+    "  -",
+    "  刷新(&R)|F5|F5",
     "编辑(&E)",
     "  撤消|Ctrl+Z|Ctrl+Z",
     "  重复|Ctrl+Y|Ctrl+Y",

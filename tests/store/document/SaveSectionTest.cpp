@@ -132,5 +132,64 @@ TEST_F(SaveSectionRoundTrip, IsAddedOnlyWhenTheHeaderWasAdded) {
     EXPECT_EQ(Bytes(), "[#a]\r\n[#b]\r\n");
 }
 
+// A save that expects the section as its writer last saw it writes only while it still is so.
+struct ExpectedCase {
+    const char* name;
+    std::optional<std::string> file; // nullopt: the file is missing
+    store::SectionPrint expected;
+    Text text;
+    SaveOutcome outcome;
+    std::optional<std::string> fileAfter;
+    friend void PrintTo(const ExpectedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const store::SectionPrint kAbsent{};
+
+const ExpectedCase kExpectedCases[] = {
+    {"StillAsSeen", "[#a]\r\nold\r\n[#b]", store::PrintOfText("old"), "new", SaveOutcome::Replaced,
+     "[#a]\r\nnew\r\n[#b]"},
+    {"ChangedSince", "[#a]\r\nOLD\r\n[#b]", store::PrintOfText("old"), "new",
+     SaveOutcome::ChangedElsewhere, "[#a]\r\nOLD\r\n[#b]"},
+    {"ChangedToTheSameText", "[#a]\r\nnew\r\n[#b]", store::PrintOfText("old"), "new",
+     SaveOutcome::Replaced, "[#a]\r\nnew\r\n[#b]"},
+    {"DeletedSince", "[#b]\r\ntwo", store::PrintOfText("old"), "new", SaveOutcome::ChangedElsewhere,
+     "[#b]\r\ntwo"},
+    {"FileDeletedSince", std::nullopt, store::PrintOfText("old"), "new",
+     SaveOutcome::ChangedElsewhere, std::nullopt},
+    {"AddedSince", "[#b]\r\ntwo\r\n[#a]\r\ntheirs", kAbsent, "mine", SaveOutcome::ChangedElsewhere,
+     "[#b]\r\ntwo\r\n[#a]\r\ntheirs"},
+    {"StillAbsent", "[#b]\r\ntwo", kAbsent, "mine", SaveOutcome::Appended,
+     "[#b]\r\ntwo\r\n[#a]\r\nmine\r\n"},
+    {"StillAbsentFileMissing", std::nullopt, kAbsent, "mine", SaveOutcome::CreatedFile,
+     "[#a]\r\nmine"},
+    // A section reads up to its first zero byte; what follows it is not what was seen.
+    {"SeenUpToAZeroByte", "[#a]\r\nol\0d\r\n[#b]"s, store::PrintOfText("ol"), "new",
+     SaveOutcome::Replaced, "[#a]\r\nnew\r\n[#b]"},
+};
+
+class SaveSectionExpecting : public DocumentTest,
+                             public ::testing::WithParamInterface<ExpectedCase> {};
+
+TEST_P(SaveSectionExpecting, WritesOnlyOverWhatItExpects) {
+    const ExpectedCase& c = GetParam();
+    Seed(c.file);
+    EXPECT_EQ(store::SaveSection(path_, "a", kSave, c.text, c.expected), c.outcome);
+    ASSERT_EQ(Exists(), c.fileAfter.has_value());
+    if (c.fileAfter) {
+        EXPECT_EQ(Bytes(), *c.fileAfter);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveSectionExpecting, ::testing::ValuesIn(kExpectedCases),
+                         CaseName());
+
+TEST_F(SaveSectionRoundTrip, ThePrintOfASectionReadIsThePrintOfItsText) {
+    WriteBytes(path_, "[#a]\r\nold\r\n[#b]\r\n");
+    EXPECT_EQ(store::PrintOf(store::ReadSection(path_, "a")), store::PrintOfText("old"));
+    EXPECT_EQ(store::PrintOf(store::ReadSection(path_, "b")), store::PrintOfText(""));
+    EXPECT_EQ(store::PrintOf(store::ReadSection(path_, "c")), store::SectionPrint{});
+    EXPECT_NE(store::PrintOfText(""), store::SectionPrint{});
+}
+
 } // namespace
 } // namespace quorvel::testing
