@@ -3,6 +3,7 @@
 #include "app/Arguments.h"
 #include "app/MainWindow.h"
 #include "app/ProgramState.h"
+#include "app/QtTranslation.h"
 #include "app/Screenshot.h"
 
 #include <QApplication>
@@ -10,6 +11,9 @@
 namespace quorvel::app {
 
 int ProgramEntry(QApplication& application, std::vector<std::string> arguments) {
+    // Before any window: Qt looks its texts up as each widget is made. A missing file leaves them
+    // in English, which is no reason not to start.
+    InstallQtTranslation(application, QtTranslationsFolder());
     std::unique_ptr<ProgramState> state = CreateProgramState();
     {
         StartupOptions options;

@@ -2,14 +2,20 @@
 
 #include "ui/ByteCodec.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QGuiApplication>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace quorvel::ui {
 namespace {
+
+// Room beside the title for the title bar's icon and buttons. A box narrower than its title and
+// these has its title cut to "…" by the window manager.
+constexpr int kTitleBarButtonsWidth = 150;
 
 QString Decode(const Text& text) {
     return DecodeForDisplay(text);
@@ -38,6 +44,25 @@ std::optional<std::string> AskFile(QWidget* parent, const Text& title,
     return QFile::encodeName(files.front()).toStdString();
 }
 
+// Shows the box at least as wide as its title bar needs. QMessageBox fits itself to its text and
+// buttons, and allows its title far less room than a window manager's title bar takes; a spacer
+// across the bottom of its grid holds it wider.
+void HoldWideEnoughForTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) {
+        return;
+    }
+    const int width = QFontMetrics(QApplication::font()).horizontalAdvance(box.windowTitle()) +
+                      kTitleBarButtonsWidth;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+int ExecWideEnoughForTitle(QMessageBox& box) {
+    HoldWideEnoughForTitle(box);
+    return box.exec();
+}
+
 } // namespace
 
 MessageAnswer QtDialogs::ShowMessage(const Text& text, const Text& title, MessageStyle style) {
@@ -51,13 +76,14 @@ MessageAnswer QtDialogs::ShowMessage(const Text& text, const Text& title, Messag
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+        return ExecWideEnoughForTitle(box) == QMessageBox::Yes ? MessageAnswer::Yes
+                                                               : MessageAnswer::No;
     case MessageStyle::YesNoCancelQuestion:
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::Cancel);
-        switch (box.exec()) {
+        switch (ExecWideEnoughForTitle(box)) {
         case QMessageBox::Yes:
             return MessageAnswer::Yes;
         case QMessageBox::No:
@@ -76,13 +102,13 @@ MessageAnswer QtDialogs::ShowMessage(const Text& text, const Text& title, Messag
         break;
     }
     box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    ExecWideEnoughForTitle(box);
     return MessageAnswer::Ok;
 }
 
 std::optional<Text> QtDialogs::AskText(const Text& prompt, const Text& initialText) {
     QInputDialog dialog(parent_);
-    dialog.setWindowTitle(QGuiApplication::applicationDisplayName());
+    dialog.setWindowTitle(QStringLiteral("Quorvel")); // the program's name, not the executable's
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setLabelText(Decode(prompt));
     dialog.setTextValue(Decode(initialText));

@@ -10,7 +10,8 @@ class QLabel;
 class QStatusBar;
 class QWidget;
 
-// The status bar: three fixed panes of 274, 200 and 200 pixels. Reading a pane gives
+// The status bar: three fixed panes of 274, 200 and 200 pixels side by side, which a narrow
+// window clips on the right rather than squeezing them over each other. Reading a pane gives
 // exactly the bytes last written to it; a pane number outside 0 to 2 is ignored.
 namespace quorvel::ui {
 

@@ -123,6 +123,45 @@ TEST(QtDialogs, MessageBoxesShowTheIconAndButtonsOfTheirStyle) {
     }
 }
 
+struct TitleCase {
+    const char* name;
+    const char* title;
+    const char* text;
+    MessageStyle style;
+};
+
+// Short texts, so that the text and buttons alone would leave the box narrower than its title.
+const TitleCase kTitleCases[] = {
+    {"Information", "信息：", "好", MessageStyle::Information},
+    {"Plain", "提示：", "好", MessageStyle::Plain},
+    {"Warning", "错误：", "无", MessageStyle::Warning},
+    {"Question", "询问：", "是吗", MessageStyle::YesNoQuestion},
+    {"QuestionWithCancel", "询问：", "是吗", MessageStyle::YesNoCancelQuestion},
+    {"LongTitle", "保存标签时出错了，请检查：", "好", MessageStyle::Information},
+};
+
+TEST(QtDialogs, MessageBoxesAreWideEnoughForTheirTitles) {
+    // The title in the application's font, and beside it the title bar's icon and buttons.
+    constexpr int kTitleBarButtons = 150;
+    QtDialogs dialogs(nullptr);
+    for (const TitleCase& c : kTitleCases) {
+        SCOPED_TRACE(c.name);
+        const QString title = QString::fromUtf8(c.title);
+        const int needed =
+            QFontMetrics(QApplication::font()).horizontalAdvance(title) + kTitleBarButtons;
+        ModalScript script({[&](QWidget* widget) {
+            auto* box = As<QMessageBox>(widget);
+            if (box == nullptr) {
+                return;
+            }
+            EXPECT_EQ(box->windowTitle(), title);
+            EXPECT_GE(box->width(), needed);
+            box->close();
+        }});
+        dialogs.ShowMessage(c.text, c.title, c.style);
+    }
+}
+
 TEST(QtDialogs, ClosingAQuestionAnswersNo) {
     QtDialogs dialogs(nullptr);
     ModalScript script({[](QWidget* widget) { widget->close(); }});
@@ -140,6 +179,7 @@ TEST(QtDialogs, TheInputBoxGivesBackTheBytesOfItsLine) {
                 return;
             }
             EXPECT_EQ(input->labelText(), QStringLiteral("新标签名:"));
+            EXPECT_EQ(input->windowTitle().toStdString(), "Quorvel");
             input->accept();
         }});
         EXPECT_EQ(dialogs.AskText("新标签名:", initial), std::optional<Text>(initial));

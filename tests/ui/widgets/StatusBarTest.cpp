@@ -10,9 +10,10 @@
 namespace quorvel::ui {
 namespace {
 
+// The pane labels in pane order, wherever inside the bar they sit.
 std::vector<QLabel*> Panes(const StatusBar& bar) {
     std::vector<QLabel*> panes;
-    for (QLabel* pane : bar.widget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    for (QLabel* pane : bar.widget()->findChildren<QLabel*>()) {
         panes.push_back(pane);
     }
     return panes;
