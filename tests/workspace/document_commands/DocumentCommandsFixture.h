@@ -52,6 +52,7 @@ public:
     std::vector<std::string> WorkingDirectoryEntries() const;
 
 private:
+    // An environment variable, put back as it was found when the object goes.
     class Variable {
     public:
         explicit Variable(const char* name);
