@@ -196,8 +196,8 @@ bool DocumentCommands::RefusesPath(const Text& path) {
 }
 
 void DocumentCommands::NewDocument() {
-    const std::optional<std::string> chosen =
-        dialogs_.AskSaveFile(text::InterfaceText(kNewDocumentTitle), StartDirectory());
+    const std::optional<std::string> chosen = dialogs_.AskSaveFile(
+        text::InterfaceText(kNewDocumentTitle), StartDirectory(), ui::ExistingFile::ConfirmReplace);
     if (!chosen || RefusesPath(*chosen)) {
         return;
     }
@@ -236,8 +236,8 @@ void DocumentCommands::SaveDocumentCopy() {
         ShowMessage(dialogs_, MessageId::NoDocumentToSave);
         return;
     }
-    const std::optional<std::string> chosen =
-        dialogs_.AskSaveFile(text::InterfaceText(kSaveAsTitle), StartDirectory());
+    const std::optional<std::string> chosen = dialogs_.AskSaveFile(
+        text::InterfaceText(kSaveAsTitle), StartDirectory(), ui::ExistingFile::ConfirmReplace);
     if (!chosen) {
         return;
     }
