@@ -12,6 +12,7 @@ constexpr std::array kCatalogue{
     MessageWords{MessageId::NoDocumentToSave, "没有可保存的文件", ""},
     MessageWords{MessageId::SaveFileFailed, "保存文件失败", ""},
     MessageWords{MessageId::ConfirmDeleteFile, "确定删除“", "”文件吗？"},
+    MessageWords{MessageId::ConfirmDeleteWithoutTrash, "无法把“", "”移到回收站。要直接删除它吗？"},
     MessageWords{MessageId::DeleteFileFailed, "删除文件失败", ""},
     MessageWords{MessageId::SelectFileToDelete, "请在标签列表框选择要删除的文件", ""},
     MessageWords{MessageId::FileNameHasLineBreak, "文件名不能包含换行符", ""},

@@ -16,7 +16,8 @@ enum class MessageId {
     AlreadyOpen,
     NoDocumentToSave,
     SaveFileFailed,
-    ConfirmDeleteFile, // the path goes between the quotes
+    ConfirmDeleteFile,         // the path goes between the quotes
+    ConfirmDeleteWithoutTrash, // no trash takes the file; the path goes between the quotes
     DeleteFileFailed,
     SelectFileToDelete,
     FileNameHasLineBreak,

@@ -20,6 +20,12 @@ enum class MessageStyle {
 
 enum class MessageAnswer { Ok, Yes, No, Cancel };
 
+// What the save dialog does when the user picks a file that exists.
+enum class ExistingFile {
+    ConfirmReplace, // the command replaces the file: the dialog asks first
+    Accept,         // the command only adds to the file: it is taken without a question
+};
+
 // The title of a message box that has none of its own: "信息：".
 const Text& DefaultMessageTitle();
 
@@ -33,11 +39,11 @@ public:
     // The entered line, or nothing on Cancel.
     virtual std::optional<Text> AskText(const Text& prompt, const Text& initialText) = 0;
     // File dialogs with the filter "文本文件(*.txt)" and the default suffix "txt", opened in
-    // startDirectory when it is not empty; the save dialog confirms replacing a file.
+    // startDirectory when it is not empty; the chosen path, or nothing on Cancel.
     virtual std::optional<std::string> AskOpenFile(const Text& title,
                                                    const std::string& startDirectory) = 0;
-    virtual std::optional<std::string> AskSaveFile(const Text& title,
-                                                   const std::string& startDirectory) = 0;
+    virtual std::optional<std::string>
+    AskSaveFile(const Text& title, const std::string& startDirectory, ExistingFile existing) = 0;
 };
 
 } // namespace quorvel::ui

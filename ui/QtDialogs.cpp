@@ -22,10 +22,11 @@ QString Decode(const Text& text) {
 }
 
 std::optional<std::string> AskFile(QWidget* parent, const Text& title,
-                                   const std::string& startDirectory,
-                                   QFileDialog::AcceptMode mode) {
+                                   const std::string& startDirectory, QFileDialog::AcceptMode mode,
+                                   ExistingFile existing = ExistingFile::ConfirmReplace) {
     QFileDialog dialog(parent, Decode(title));
     dialog.setAcceptMode(mode);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, existing == ExistingFile::Accept);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("文本文件(*.txt)"));
@@ -124,9 +125,9 @@ std::optional<std::string> QtDialogs::AskOpenFile(const Text& title,
 }
 
 std::optional<std::string> QtDialogs::AskSaveFile(const Text& title,
-                                                  const std::string& startDirectory) {
-    // Replacing an existing file is confirmed by the dialog itself.
-    return AskFile(parent_, title, startDirectory, QFileDialog::AcceptSave);
+                                                  const std::string& startDirectory,
+                                                  ExistingFile existing) {
+    return AskFile(parent_, title, startDirectory, QFileDialog::AcceptSave, existing);
 }
 
 } // namespace quorvel::ui

@@ -16,8 +16,8 @@ public:
     std::optional<Text> AskText(const Text& prompt, const Text& initialText) override;
     std::optional<std::string> AskOpenFile(const Text& title,
                                            const std::string& startDirectory) override;
-    std::optional<std::string> AskSaveFile(const Text& title,
-                                           const std::string& startDirectory) override;
+    std::optional<std::string> AskSaveFile(const Text& title, const std::string& startDirectory,
+                                           ExistingFile existing) override;
 
 private:
     QWidget* parent_ = nullptr;

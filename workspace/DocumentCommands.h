@@ -37,6 +37,11 @@ private:
     // A chosen path holding a line break is refused with a message; true when it was.
     bool RefusesPath(const Text& path);
 
+    enum class DeleteOutcome { Deleted, Kept };
+    // Moves the file to the trash; where no trash takes it, deletes it outright once the user
+    // agrees. Says why when the file stays.
+    DeleteOutcome TrashOrDelete(const Text& path);
+
     Workspace& workspace_;
     ui::Dialogs& dialogs_;
 };

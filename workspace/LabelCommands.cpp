@@ -115,8 +115,10 @@ void LabelCommands::SaveLabelToDocument() {
         ShowMessage(dialogs_, MessageId::NoTextToSave);
         return;
     }
+    // The section is added to the chosen file, which keeps everything else it holds.
     const std::optional<std::string> path = dialogs_.AskSaveFile(
-        text::InterfaceText(kSaveLabelAsTitle), store::SplitPath(ActingDocument()).directory);
+        text::InterfaceText(kSaveLabelAsTitle), store::SplitPath(ActingDocument()).directory,
+        ui::ExistingFile::Accept);
     if (!path) {
         return;
     }

@@ -15,6 +15,7 @@ constexpr std::array kMessages{
     MessageEntry{MessageId::NoDocumentToSave, "警告：", MessageStyle::Warning},
     MessageEntry{MessageId::SaveFileFailed, "错误：", MessageStyle::Warning},
     MessageEntry{MessageId::ConfirmDeleteFile, "询问：", MessageStyle::YesNoQuestion},
+    MessageEntry{MessageId::ConfirmDeleteWithoutTrash, "询问：", MessageStyle::YesNoQuestion},
     MessageEntry{MessageId::DeleteFileFailed, "错误：", MessageStyle::Warning},
     MessageEntry{MessageId::SelectFileToDelete, "提示：", MessageStyle::Information},
     MessageEntry{MessageId::FileNameHasLineBreak, "错误：", MessageStyle::Warning},

@@ -9,6 +9,25 @@
 #include <string>
 #include <vector>
 
+namespace quorvel::ui {
+
+inline const char* ExistingFileName(ExistingFile existing) {
+    switch (existing) {
+    case ExistingFile::ConfirmReplace:
+        return "confirming a replace";
+    case ExistingFile::Accept:
+        return "taking an existing file";
+    }
+    return "?";
+}
+
+// Names the choice in a failed expectation.
+inline void PrintTo(ExistingFile existing, std::ostream* out) {
+    *out << ExistingFileName(existing);
+}
+
+} // namespace quorvel::ui
+
 // Dialogs for tests: every dialog shown is recorded, and each is answered from a queue of
 // expected answers filled beforehand:
 //
@@ -41,7 +60,8 @@ inline const char* DialogKindName(DialogKind kind) {
 }
 
 // One dialog as it was shown. text is the message or the prompt; for file dialogs title is the
-// caption and startDirectory where it opened.
+// caption and startDirectory where it opened; a save dialog also says what it does with a file
+// that exists.
 struct ShownDialog {
     DialogKind kind = DialogKind::Message;
     Text text;
@@ -49,6 +69,7 @@ struct ShownDialog {
     ui::MessageStyle style = ui::MessageStyle::Plain;
     Text initialText;
     std::string startDirectory;
+    std::optional<ui::ExistingFile> existing;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const ShownDialog& shown) {
@@ -60,6 +81,9 @@ inline std::ostream& operator<<(std::ostream& out, const ShownDialog& shown) {
         out << " \"" << shown.text << "\" with \"" << shown.initialText << "\"";
     } else {
         out << " \"" << shown.title << "\" in \"" << shown.startDirectory << "\"";
+        if (shown.existing) {
+            out << ", " << ui::ExistingFileName(*shown.existing);
+        }
     }
     return out;
 }
@@ -95,27 +119,26 @@ public:
 
     ui::MessageAnswer ShowMessage(const Text& text, const Text& title,
                                   ui::MessageStyle style) override {
-        shown_.push_back({DialogKind::Message, text, title, style, {}, {}});
+        shown_.push_back({DialogKind::Message, text, title, style, {}, {}, std::nullopt});
         const std::optional<Answer> answer = Take(DialogKind::Message);
         return answer ? answer->message : ui::MessageAnswer::No;
     }
 
     std::optional<Text> AskText(const Text& prompt, const Text& initialText) override {
-        shown_.push_back({DialogKind::Text, prompt, {}, ui::MessageStyle::Plain, initialText, {}});
+        shown_.push_back(
+            {DialogKind::Text, prompt, {}, ui::MessageStyle::Plain, initialText, {}, std::nullopt});
         return Entered(Take(DialogKind::Text));
     }
 
     std::optional<std::string> AskOpenFile(const Text& title,
                                            const std::string& startDirectory) override {
-        shown_.push_back(
-            {DialogKind::OpenFile, {}, title, ui::MessageStyle::Plain, {}, startDirectory});
+        shown_.push_back(FileDialog(DialogKind::OpenFile, title, startDirectory, std::nullopt));
         return Entered(Take(DialogKind::OpenFile));
     }
 
-    std::optional<std::string> AskSaveFile(const Text& title,
-                                           const std::string& startDirectory) override {
-        shown_.push_back(
-            {DialogKind::SaveFile, {}, title, ui::MessageStyle::Plain, {}, startDirectory});
+    std::optional<std::string> AskSaveFile(const Text& title, const std::string& startDirectory,
+                                           ui::ExistingFile existing) override {
+        shown_.push_back(FileDialog(DialogKind::SaveFile, title, startDirectory, existing));
         return Entered(Take(DialogKind::SaveFile));
     }
 
@@ -135,6 +158,17 @@ private:
             return "message box";
         }
         return std::string(DialogKindName(*answer.kind)) + " answered \"" + answer.entered + "\"";
+    }
+
+    static ShownDialog FileDialog(DialogKind kind, const Text& title,
+                                  const std::string& startDirectory,
+                                  std::optional<ui::ExistingFile> existing) {
+        ShownDialog shown;
+        shown.kind = kind;
+        shown.title = title;
+        shown.startDirectory = startDirectory;
+        shown.existing = existing;
+        return shown;
     }
 
     static std::optional<std::string> Entered(const std::optional<Answer>& answer) {

@@ -30,6 +30,8 @@ const WordsCase kWordsCases[] = {
     {"NoDocumentToSave", MessageId::NoDocumentToSave, "没有可保存的文件"},
     {"SaveFileFailed", MessageId::SaveFileFailed, "保存文件失败"},
     {"ConfirmDeleteFile", MessageId::ConfirmDeleteFile, "确定删除“{}”文件吗？"},
+    {"ConfirmDeleteWithoutTrash", MessageId::ConfirmDeleteWithoutTrash,
+     "无法把“{}”移到回收站。要直接删除它吗？"},
     {"DeleteFileFailed", MessageId::DeleteFileFailed, "删除文件失败"},
     {"SelectFileToDelete", MessageId::SelectFileToDelete, "请在标签列表框选择要删除的文件"},
     {"FileNameHasLineBreak", MessageId::FileNameHasLineBreak, "文件名不能包含换行符"},

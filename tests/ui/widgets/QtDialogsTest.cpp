@@ -1,5 +1,6 @@
 #include "ui/QtDialogs.h"
 
+#include "support/CaseName.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -222,7 +223,7 @@ TEST(QtDialogs, TheSaveDialogAddsTheSuffixAndConfirmsReplacing) {
             TypeFileName(dialog, "notes");
             static_cast<QDialog*>(dialog)->accept();
         }});
-        EXPECT_EQ(dialogs.AskSaveFile("另存为", dir.path()),
+        EXPECT_EQ(dialogs.AskSaveFile("另存为", dir.path(), ExistingFile::ConfirmReplace),
                   std::optional<std::string>(dir.File("notes.txt")));
     }
     {
@@ -245,10 +246,81 @@ TEST(QtDialogs, TheSaveDialogAddsTheSuffixAndConfirmsReplacing) {
                  asked = true;
                  box->button(QMessageBox::Yes)->click();
              }});
-        EXPECT_EQ(dialogs.AskSaveFile("另存为", dir.path()),
+        EXPECT_EQ(dialogs.AskSaveFile("另存为", dir.path(), ExistingFile::ConfirmReplace),
                   std::optional<std::string>(dir.File("old.txt")));
         EXPECT_TRUE(asked);
     }
+}
+
+enum class Replacing { Asked, NotAsked };
+
+struct ExistingFileCase {
+    const char* name;
+    ExistingFile existing;
+    Replacing replacing;
+};
+
+void PrintTo(const ExistingFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const ExistingFileCase kExistingFileCases[] = {
+    {"ConfirmReplace", ExistingFile::ConfirmReplace, Replacing::Asked},
+    {"Accept", ExistingFile::Accept, Replacing::NotAsked},
+};
+
+class SaveDialogExistingFileTest : public ::testing::TestWithParam<ExistingFileCase> {};
+
+TEST_P(SaveDialogExistingFileTest, OpensWithTheReplaceQuestionOnlyWhenAskedFor) {
+    const ExistingFileCase& c = GetParam();
+    testing::TempDir dir;
+    QtDialogs dialogs(nullptr);
+    bool inspected = false;
+    {
+        ModalScript script({[&](QWidget* widget) {
+            auto* dialog = As<QFileDialog>(widget);
+            if (dialog == nullptr) {
+                return;
+            }
+            inspected = true;
+            EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+            EXPECT_EQ(dialog->testOption(QFileDialog::DontConfirmOverwrite),
+                      c.replacing == Replacing::NotAsked);
+            dialog->reject();
+        }});
+        EXPECT_EQ(dialogs.AskSaveFile("另存标签", dir.path(), c.existing), std::nullopt);
+    }
+    EXPECT_TRUE(inspected);
+}
+
+INSTANTIATE_TEST_SUITE_P(QtDialogs, SaveDialogExistingFileTest,
+                         ::testing::ValuesIn(kExistingFileCases), testing::CaseName());
+
+TEST(QtDialogs, TheSaveDialogTakesAnExistingFileWithoutAskingWhereTold) {
+    testing::TempDir dir;
+    testing::WriteBytes(dir.File("old.txt"), "x");
+    QtDialogs dialogs(nullptr);
+    // A question about replacing would block the run: it is answered here and remembered.
+    bool asked = false;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&asked] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked = true;
+            box->button(QMessageBox::Yes)->click();
+        }
+    });
+    guard.start(5);
+    ModalScript script({[&](QWidget* widget) {
+        auto* dialog = As<QFileDialog>(widget);
+        if (dialog == nullptr) {
+            return;
+        }
+        TypeFileName(dialog, "old.txt");
+        static_cast<QDialog*>(dialog)->accept();
+    }});
+    EXPECT_EQ(dialogs.AskSaveFile("另存标签", dir.path(), ExistingFile::Accept),
+              std::optional<std::string>(dir.File("old.txt")));
+    EXPECT_FALSE(asked);
 }
 
 TEST(QtDialogs, TheOpenDialogGivesTheChosenFileOrNothing) {

@@ -23,8 +23,9 @@ TEST(ScriptedDialogs, AnswersFromTheQueueAndRecordsWhatWasShown) {
     EXPECT_EQ(dialogs.AskText("name:", "old"), std::optional<Text>("new name"));
     EXPECT_EQ(dialogs.AskText("again:", ""), std::nullopt);
     EXPECT_EQ(dialogs.AskOpenFile("open", "/home"), std::optional<std::string>("/tmp/a.txt"));
-    EXPECT_EQ(dialogs.AskSaveFile("save", ""), std::optional<std::string>("/tmp/b.txt"));
-    EXPECT_EQ(dialogs.AskSaveFile("save", "/srv"), std::nullopt);
+    EXPECT_EQ(dialogs.AskSaveFile("save", "", ui::ExistingFile::ConfirmReplace),
+              std::optional<std::string>("/tmp/b.txt"));
+    EXPECT_EQ(dialogs.AskSaveFile("save", "/srv", ui::ExistingFile::Accept), std::nullopt);
     EXPECT_EQ(dialogs.PendingAnswers(), 0U);
 
     const std::vector<ShownDialog>& shown = dialogs.Shown();
@@ -33,14 +34,17 @@ TEST(ScriptedDialogs, AnswersFromTheQueueAndRecordsWhatWasShown) {
     EXPECT_EQ(shown[0].text, "delete?");
     EXPECT_EQ(shown[0].title, "title");
     EXPECT_EQ(shown[0].style, MessageStyle::YesNoQuestion);
+    EXPECT_EQ(shown[0].existing, std::nullopt);
     EXPECT_EQ(shown[1].kind, DialogKind::Text);
     EXPECT_EQ(shown[1].text, "name:");
     EXPECT_EQ(shown[1].initialText, "old");
     EXPECT_EQ(shown[3].kind, DialogKind::OpenFile);
     EXPECT_EQ(shown[3].title, "open");
     EXPECT_EQ(shown[3].startDirectory, "/home");
+    EXPECT_EQ(shown[4].existing, ui::ExistingFile::ConfirmReplace);
     EXPECT_EQ(shown[5].kind, DialogKind::SaveFile);
     EXPECT_EQ(shown[5].startDirectory, "/srv");
+    EXPECT_EQ(shown[5].existing, ui::ExistingFile::Accept);
 }
 
 TEST(ScriptedDialogs, ADialogWithNoAnswerQueuedFailsAndIsAnsweredNo) {
@@ -79,7 +83,8 @@ TEST(ScriptedDialogs, ADialogOfAnotherKindFails) {
         {
             ScriptedDialogs dialogs;
             dialogs.ExpectOpenFile("/a.txt");
-            EXPECT_EQ(dialogs.AskSaveFile("save", ""), std::nullopt);
+            EXPECT_EQ(dialogs.AskSaveFile("save", "", ui::ExistingFile::ConfirmReplace),
+                      std::nullopt);
         },
         "shown: save-file dialog");
 }

@@ -23,6 +23,7 @@ TEST_F(SaveDocumentCopyTest, CopiesTheFileOnDiskAndLeavesTheWorkspaceAlone) {
     EXPECT_EQ(dialogs_.Shown()[0].kind, DialogKind::SaveFile);
     EXPECT_EQ(dialogs_.Shown()[0].title, "另存为");
     EXPECT_EQ(dialogs_.Shown()[0].startDirectory, alphaFolder_);
+    EXPECT_EQ(dialogs_.Shown()[0].existing, ui::ExistingFile::ConfirmReplace);
     // What is on disk, without the pending edit, which stays pending.
     EXPECT_EQ(ReadBytes(copy), alphaBytes_);
     EXPECT_EQ(ReadBytes(alpha_), alphaBytes_);

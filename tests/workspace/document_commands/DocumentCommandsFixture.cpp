@@ -7,19 +7,70 @@
 
 namespace quorvel::workspace::testing {
 
-PrivateTrash::Variable::Variable(const char* name, const std::string& value) : name_(name) {
+PrivateTrash::Variable::Variable(const char* name) : name_(name) {
     if (const char* old = std::getenv(name)) {
         old_ = old;
     }
-    ::setenv(name, value.c_str(), 1);
 }
 
 PrivateTrash::Variable::~Variable() {
     if (old_) {
-        ::setenv(name_, old_->c_str(), 1);
+        Set(*old_);
     } else {
-        ::unsetenv(name_);
+        Unset();
     }
+}
+
+void PrivateTrash::Variable::Set(const std::string& value) const {
+    ::setenv(name_, value.c_str(), 1);
+}
+
+void PrivateTrash::Variable::Unset() const {
+    ::unsetenv(name_);
+}
+
+PrivateTrash::PrivateTrash() {
+    std::filesystem::create_directory(home_);
+    std::filesystem::create_directory(work_);
+    homeVariable_.Set(home_);
+    PointDataHomeAt(DataHome::Home);
+    oldWorkingDirectory_ = std::filesystem::current_path();
+    std::filesystem::current_path(work_);
+}
+
+PrivateTrash::~PrivateTrash() {
+    std::error_code ignored;
+    std::filesystem::current_path(oldWorkingDirectory_, ignored);
+}
+
+void PrivateTrash::PointDataHomeAt(DataHome dataHome) {
+    switch (dataHome) {
+    case DataHome::Home:
+        dataHome_ = home_;
+        dataHomeVariable_.Set(dataHome_);
+        return;
+    case DataHome::Unset:
+        dataHome_ = home_ + "/.local/share";
+        dataHomeVariable_.Unset();
+        return;
+    case DataHome::Missing:
+        dataHome_ = dir_.File("data/home");
+        dataHomeVariable_.Set(dataHome_);
+        return;
+    case DataHome::BeneathAFile:
+        WriteBytes(dir_.File("plain"), "a file, not a folder");
+        dataHome_ = dir_.File("plain/share");
+        dataHomeVariable_.Set(dataHome_);
+        return;
+    }
+}
+
+std::vector<std::string> PrivateTrash::WorkingDirectoryEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(work_)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
 }
 
 void DocumentCommandsTest::StartInAlpha(Beta beta) {

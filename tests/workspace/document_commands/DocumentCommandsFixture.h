@@ -5,6 +5,7 @@
 #include "workspace/DocumentCommands.h"
 #include "workspace/WorkspaceFixture.h"
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,25 +19,49 @@ using quorvel::testing::ReadBytes;
 using quorvel::testing::ShownDialog;
 using quorvel::testing::WriteBytes;
 
-// Points the desktop trash at a private directory while the object lives. HOME moves there too,
-// because the trash of a file outside the home's partition lives on that partition.
+// Points the desktop trash at a private directory while the object lives, and works in an empty
+// folder of its own, where Qt puts what it trashes when it finds no trash. HOME moves there too,
+// because the trash of a file outside the home's partition lives on that partition. Everything
+// is put back when the object goes.
 class PrivateTrash {
 public:
-    PrivateTrash() = default;
+    // Where XDG_DATA_HOME points.
+    enum class DataHome {
+        Home,         // HOME itself, which exists
+        Unset,        // unset, and HOME has no .local/share
+        Missing,      // a folder that does not exist yet
+        BeneathAFile, // below a plain file, so that no trash can be made there
+    };
+
+    PrivateTrash();
     PrivateTrash(const PrivateTrash&) = delete;
     PrivateTrash& operator=(const PrivateTrash&) = delete;
+    ~PrivateTrash();
 
+    void PointDataHomeAt(DataHome dataHome);
+
+    // The trash folder of the data home; its files and info folders hold what was trashed.
+    std::string Folder() const { return dataHome_ + "/Trash"; }
     std::string FileInTrash(std::string_view name) const {
-        return dir_.File("Trash/files/" + std::string(name));
+        return Folder() + "/files/" + std::string(name);
     }
+    std::string InfoInTrash(std::string_view name) const {
+        return Folder() + "/info/" + std::string(name) + ".trashinfo";
+    }
+    // The names in the working directory.
+    std::vector<std::string> WorkingDirectoryEntries() const;
 
 private:
+    // An environment variable, put back as it was found when the object goes.
     class Variable {
     public:
-        Variable(const char* name, const std::string& value);
+        explicit Variable(const char* name);
         Variable(const Variable&) = delete;
         Variable& operator=(const Variable&) = delete;
         ~Variable();
+
+        void Set(const std::string& value) const;
+        void Unset() const;
 
     private:
         const char* name_;
@@ -44,8 +69,12 @@ private:
     };
 
     quorvel::testing::TempDir dir_;
-    Variable home_{"HOME", dir_.path()};
-    Variable dataHome_{"XDG_DATA_HOME", dir_.path()};
+    const std::string home_ = dir_.File("home");
+    const std::string work_ = dir_.File("work");
+    std::string dataHome_ = home_;
+    Variable homeVariable_{"HOME"};
+    Variable dataHomeVariable_{"XDG_DATA_HOME"};
+    std::filesystem::path oldWorkingDirectory_;
 };
 
 // The workspace with the document commands and scripted dialogs. alpha.txt holds a and b,

@@ -137,6 +137,9 @@ TEST_F(LabelCommandsTest, SaveLabelToDocumentIntoAWorkspaceDocumentShowsTheNewLa
 
     commands_.SaveLabelToDocument();
 
+    // The file only gains a section, so the dialog takes it without asking about replacing it.
+    ASSERT_FALSE(dialogs_.Shown().empty());
+    EXPECT_EQ(dialogs_.Shown()[0].existing, ui::ExistingFile::Accept);
     EXPECT_EQ(Beta(), betaBytes_ + "\r\n[#y]\r\none\r\n");
     // The label's node appears under beta at once; the selection and what is current stay.
     EXPECT_EQ(TreeDump(), (std::vector<Text>{"1|alpha|1|2", "2|a|1|12", "2|b|1|12", "1|beta|2|2",
