@@ -140,7 +140,9 @@ void MainWindow::ConnectWorkspace() {
     connect(&recorder_, &editor::EditRecorder::Edited, workspace_.get(),
             &workspace::Workspace::MarkEdited);
     connect(workspace_.get(), &workspace::Workspace::CaptionChanged, this,
-            [this](const Text& caption) { setWindowTitle(ui::DecodeForDisplay(caption)); });
+            [this](const Text& words, const Text& path) {
+                setWindowTitle(ui::DecodeForDisplay(words) + ui::DecodeFileNameForDisplay(path));
+            });
     connect(workspace_.get(), &workspace::Workspace::AutoSaveSwitchChanged, this,
             [this](bool on) { action(CommandId::ToggleAutoSave)->setChecked(on); });
     connect(workspace_.get(), &workspace::Workspace::PopupRequested, this,

@@ -1,7 +1,5 @@
 #include "store/Path.h"
 
-#include "text/TextOps.h"
-
 namespace quorvel::store {
 
 Path DirectoryOf(const Path& path) {
@@ -18,8 +16,8 @@ Path FileNameOf(const Path& path) {
 }
 
 SplitPathResult SplitPath(const Path& path) {
-    const std::size_t slash = text::FindLastChar(path, '/');
-    if (slash == std::string_view::npos) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == Path::npos) {
         return {Path(), path};
     }
     return {path.substr(0, slash + 1), path.substr(slash + 1)};
@@ -27,7 +25,7 @@ SplitPathResult SplitPath(const Path& path) {
 
 Text DocumentBaseName(const Path& path) {
     const Text name = SplitPath(path).fileName;
-    const std::size_t dot = text::FindLastChar(name, '.');
+    const std::size_t dot = name.rfind('.');
     return dot == Text::npos ? name : name.substr(0, dot);
 }
 

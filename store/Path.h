@@ -4,11 +4,11 @@
 
 #include <string>
 
-// Paths are bytes, exactly as given, and are split in one of two ways. The file system splits at
-// every "/" byte; DirectoryOf and FileNameOf do the same, for the calls that reach it. What the
-// program composes and shows (a backup's name, a document's folder for a dialog, a tree node's
-// name) is text, split by characters of the active code page like every other Text: a "/" byte
-// that a lead byte takes in does not separate there.
+// Paths are the file system's bytes, exactly as given, and are split as the file system splits
+// them: at "/" bytes, and a file name's extension at its last "." byte. Neither byte is ever part
+// of a character of more than one byte, in UTF-8 or in code page 936, so the split is the same
+// whatever the code page of the texts, and a UTF-8 name on disk splits right in code page 936
+// mode too.
 namespace quorvel::store {
 
 using Path = std::string;
@@ -20,14 +20,14 @@ Path DirectoryOf(const Path& path);
 // Everything after the last "/" byte; the whole path when there is none.
 Path FileNameOf(const Path& path);
 
-// A path split at its last "/" that is a character of its own; the caller owns both parts.
+// A path split at its last "/"; the caller owns both parts.
 struct SplitPathResult {
     Path directory; // up to and including that "/", or "" when there is none
     Text fileName;
 };
 SplitPathResult SplitPath(const Path& path);
 
-// The file name of SplitPath without its last extension (from its last "." character):
+// The file name of SplitPath without its last extension (from its last "."):
 // "a.b.txt" gives "a.b", a name without a dot stays whole, and a dot-file such as ".txt" gives "".
 Text DocumentBaseName(const Path& path);
 

@@ -383,6 +383,28 @@ Text EncodeFromDisplay(QStringView text) {
     return text::ActiveCodePage() == CodePage::Gbk ? EncodeGbk(text) : EncodeUtf8(text);
 }
 
+QString DecodeFileNameForDisplay(std::string_view bytes) {
+    return DecodeUtf8(bytes);
+}
+
+std::string EncodeFileNameFromDisplay(QStringView name) {
+    return EncodeUtf8(name);
+}
+
+Text FileNameAsText(std::string_view name) {
+    if (text::ActiveCodePage() == CodePage::Utf8) {
+        return Text(name);
+    }
+    return EncodeFromDisplay(DecodeFileNameForDisplay(name));
+}
+
+std::string FileNameFromText(std::string_view text) {
+    if (text::ActiveCodePage() == CodePage::Utf8) {
+        return std::string(text);
+    }
+    return EncodeFileNameFromDisplay(DecodeForDisplay(text));
+}
+
 std::size_t EncodedLength(char32_t codePoint) {
     return text::ActiveCodePage() == CodePage::Gbk ? GbkLength(codePoint) : Utf8Length(codePoint);
 }

@@ -25,9 +25,9 @@ namespace {
 // in the active code page, which the program sets once before any window exists.
 class Node final : public QTreeWidgetItem {
 public:
-    Node(const Text& text, int image, int itemValue, const QIcon& icon)
+    Node(const Text& text, int image, int itemValue, const QIcon& icon, NodeSpelling spelling)
         : QTreeWidgetItem(UserType), bytes_(text), icon_(icon), image_(image),
-          itemValue_(itemValue) {
+          itemValue_(itemValue), spelling_(spelling) {
         setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     }
 
@@ -45,7 +45,8 @@ public:
             switch (role) {
             case Qt::DisplayRole:
             case Qt::EditRole:
-                return DecodeForDisplay(bytes_);
+                return spelling_ == NodeSpelling::FileName ? DecodeFileNameForDisplay(bytes_)
+                                                           : DecodeForDisplay(bytes_);
             case Qt::DecorationRole:
                 return icon_;
             default:
@@ -60,6 +61,7 @@ private:
     QIcon icon_;
     int image_ = 0;
     int itemValue_ = 0;
+    NodeSpelling spelling_ = NodeSpelling::Text;
 };
 
 // Every item of the tree is a Node: only this file makes them.
@@ -329,11 +331,13 @@ QTreeWidget* TreeView::widget() const {
     return widget_;
 }
 
-int TreeView::AddNode(int parent, const Text& text, int image, int itemValue) {
-    return AddNodes(parent, std::span<const Text>(&text, 1), image, itemValue);
+int TreeView::AddNode(int parent, const Text& text, int image, int itemValue,
+                      NodeSpelling spelling) {
+    return AddNodes(parent, std::span<const Text>(&text, 1), image, itemValue, spelling);
 }
 
-int TreeView::AddNodes(int parent, std::span<const Text> texts, int image, int itemValue) {
+int TreeView::AddNodes(int parent, std::span<const Text> texts, int image, int itemValue,
+                       NodeSpelling spelling) {
     const Widget::Place place = widget_->PlaceUnder(parent);
     if (!place.valid || texts.empty()) {
         return kNoNode;
@@ -342,7 +346,7 @@ int TreeView::AddNodes(int parent, std::span<const Text> texts, int image, int i
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(texts.size()));
     for (const Text& text : texts) {
-        items.append(new Node(text, image, itemValue, icon));
+        items.append(new Node(text, image, itemValue, icon, spelling));
     }
     widget_->Append(place, items);
     return place.index;

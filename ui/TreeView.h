@@ -22,6 +22,10 @@ inline constexpr int kNoNode = -1;
 inline constexpr int kDocumentImage = 2;
 inline constexpr int kLabelImage = 12;
 
+// How a node's bytes are shown: as a text in the active code page (a label), or as a file name
+// (a document's name, in the file system's spelling).
+enum class NodeSpelling { Text, FileName };
+
 // Owns its Qt widget and nodes (until the parent window deletes the widget first). Owned by the
 // main window, or a test; the workspace only uses it and decides what a node means.
 class TreeView : public QObject {
@@ -36,12 +40,14 @@ public:
 
     // Appends a node as the last child of parent (kNoNode: the last top-level node); its index.
     // A parent that is not a top-level node adds nothing and gives kNoNode.
-    int AddNode(int parent, const Text& text, int image, int itemValue);
+    int AddNode(int parent, const Text& text, int image, int itemValue,
+                NodeSpelling spelling = NodeSpelling::Text);
     // Appends a node per text, in order, the same way, all with the same image and item value;
     // the index of the first, the others following it. The tree takes them in one insertion,
     // which is what makes a document's many labels quick to add. Nothing is added, and kNoNode
     // given, for no texts or a parent that is not a top-level node.
-    int AddNodes(int parent, std::span<const Text> texts, int image, int itemValue);
+    int AddNodes(int parent, std::span<const Text> texts, int image, int itemValue,
+                 NodeSpelling spelling = NodeSpelling::Text);
     // Deletes the node with its children; later indexes drop by the number removed. When the
     // selection goes with them, a neighbour is selected (the next node at the deleted node's
     // level, else the previous one, else its parent) and SelectionChanged fires once.

@@ -6,6 +6,7 @@
 #include "store/Settings.h"
 #include "text/TextOps.h"
 #include "text/Words.h"
+#include "ui/ByteCodec.h"
 #include "ui/Dialogs.h"
 #include "ui/EditBox.h"
 #include "ui/TreeView.h"
@@ -207,7 +208,7 @@ void DocumentCommands::NewDocument() {
     // A failed write still adds the document: it shows as a node whose file is missing.
     store::WriteFileAtomic(*chosen, {});
     workspace_.AddDocument(*chosen, DocumentKind::New);
-    workspace_.SetCaption(Text(kNewDocumentCaption) + workspace_.CurrentDocument());
+    workspace_.SetCaption(Text(kNewDocumentCaption), workspace_.CurrentDocument());
     workspace_.ShowText(Text());
 }
 
@@ -258,7 +259,7 @@ DocumentCommands::DeleteOutcome DocumentCommands::TrashOrDelete(const Text& path
         break;
     }
     // Nothing brings the file back once it is deleted outright, so the user says so once more.
-    if (ShowMessage(dialogs_, MessageId::ConfirmDeleteWithoutTrash, path) !=
+    if (ShowMessage(dialogs_, MessageId::ConfirmDeleteWithoutTrash, ui::FileNameAsText(path)) !=
         ui::MessageAnswer::Yes) {
         return DeleteOutcome::Kept;
     }
@@ -278,7 +279,8 @@ void DocumentCommands::DeleteDocumentFile() {
     // The selected node's own document, whichever is current.
     const Text path = workspace_.DocumentPathOf(selected);
     const int documentNode = workspace_.DocumentNodeIndexOf(selected);
-    if (ShowMessage(dialogs_, MessageId::ConfirmDeleteFile, path) != ui::MessageAnswer::Yes) {
+    if (ShowMessage(dialogs_, MessageId::ConfirmDeleteFile, ui::FileNameAsText(path)) !=
+        ui::MessageAnswer::Yes) {
         return;
     }
     if (TrashOrDelete(path) != DeleteOutcome::Deleted) {

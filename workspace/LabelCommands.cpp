@@ -5,6 +5,7 @@
 #include "store/Settings.h"
 #include "text/TextOps.h"
 #include "text/Words.h"
+#include "ui/ByteCodec.h"
 #include "ui/Dialogs.h"
 #include "ui/EditBox.h"
 #include "ui/TreeView.h"
@@ -209,29 +210,31 @@ void LabelCommands::RenameLabelNode(int node) {
 
 void LabelCommands::RenameDocumentNode(int node) {
     ui::TreeView& tree = workspace_.Tree();
-    const std::optional<Text> name =
-        dialogs_.AskText(text::InterfaceText(kNewFileNamePrompt), tree.NodeText(node));
-    if (!name) {
+    // The input box shows texts: the name goes in and comes back in the file system's spelling.
+    const std::optional<Text> typed = dialogs_.AskText(text::InterfaceText(kNewFileNamePrompt),
+                                                       ui::FileNameAsText(tree.NodeText(node)));
+    if (!typed) {
         return;
     }
+    const std::string name = ui::FileNameFromText(*typed);
     // Raw bytes, not characters: the file system and the settings file see every such byte.
-    if (text::HoldsLineBreak(*name)) {
+    if (text::HoldsLineBreak(name)) {
         ShowMessage(dialogs_, MessageId::FileNameHasLineBreak);
         return;
     }
-    if (name->find('/') != Text::npos) {
+    if (name.find('/') != Text::npos) {
         ShowMessage(dialogs_, MessageId::FileNameHasSlash);
         return;
     }
     const int number = tree.ItemValue(node);
     const Text oldPath = workspace_.DocumentPathOf(node);
-    const Text newPath = store::SplitPath(oldPath).directory + *name + Text(kDocumentExtension);
+    const Text newPath = store::SplitPath(oldPath).directory + name + Text(kDocumentExtension);
     if (MoveFileWithoutReplacing(oldPath, newPath) == FileMove::Refused) {
         return;
     }
     store::RenameRegisteredDocument(workspace_.Settings(), oldPath, newPath);
     workspace_.MoveDocument(number, newPath);
-    tree.SetNodeText(node, *name);
+    tree.SetNodeText(node, name);
 }
 
 void LabelCommands::DeleteNode() {

@@ -5,6 +5,7 @@
 #include "store/Document.h"
 #include "store/FileIo.h"
 #include "text/Words.h"
+#include "ui/ByteCodec.h"
 #include "ui/Dialogs.h"
 #include "ui/EditBox.h"
 #include "ui/StatusBar.h"
@@ -226,7 +227,8 @@ SaveResult Workspace::SaveUnderNewLabel(const Text& document) {
 }
 
 void Workspace::ReportSaveFailure(const Text& path) {
-    ShowMessage(parts_.dialogs, MessageId::SaveFailed, path + "\n" + WriteFailureReason(path));
+    ShowMessage(parts_.dialogs, MessageId::SaveFailed,
+                ui::FileNameAsText(path) + "\n" + WriteFailureReason(path));
 }
 
 void Workspace::ShowLabel(const Text& path, const Text& label) {

@@ -93,8 +93,7 @@ void Workspace::BuildTree() {
         for (std::size_t i = begin; i < end; ++i) {
             const Text& path = registry[i];
             ++number;
-            const int documentNode = parts_.tree.AddNode(ui::kNoNode, store::DocumentBaseName(path),
-                                                         ImageOf(NodeKind::Document), number);
+            const int documentNode = AddDocumentNode(path, number);
             AppendDocument(path, listings[i - begin].stamp);
             const std::optional<std::vector<Text>>& labels = listings[i - begin].labels;
             if (!labels) {
@@ -155,8 +154,7 @@ void Workspace::AddDocument(const Text& path, DocumentKind kind) {
         return;
     }
     const int number = static_cast<int>(documents_.size()) + 1;
-    const int documentNode = parts_.tree.AddNode(ui::kNoNode, store::DocumentBaseName(path),
-                                                 ImageOf(NodeKind::Document), number);
+    const int documentNode = AddDocumentNode(path, number);
     const store::FileStamp stamp = store::StampOf(path);
     if (kind == DocumentKind::Opened) {
         const std::vector<Text> labels = store::ListLabels(path);
@@ -176,6 +174,12 @@ void Workspace::AddDocument(const Text& path, DocumentKind kind) {
     parts_.settings.WriteSetting(store::kCurrentLabelSetting, Text());
     SelectGuarded(documentNode);
     SetCurrentLabel(Text());
+}
+
+int Workspace::AddDocumentNode(const Text& path, int number) {
+    // The node shows the file's own name, in the file system's spelling.
+    return parts_.tree.AddNode(ui::kNoNode, store::DocumentBaseName(path),
+                               ImageOf(NodeKind::Document), number, ui::NodeSpelling::FileName);
 }
 
 void Workspace::AppendDocument(const Text& path, const store::FileStamp& stamp) {
@@ -241,7 +245,7 @@ const Text& Workspace::DocumentPathOf(int index) const {
 }
 
 void Workspace::SetCaptionToDocument(const Text& path) {
-    emit CaptionChanged(windowTitle_ + path);
+    emit CaptionChanged(windowTitle_, path);
 }
 
 void Workspace::MakeDocumentCurrent(const Text& path) {

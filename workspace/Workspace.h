@@ -169,8 +169,9 @@ public:
     ui::TreeView& Tree() const { return parts_.tree; }
     ui::EditBox& EditBox() const { return parts_.editBox; }
 
-    // Shows a caption of the commands' own ("Quorvel--" and a path after a new document).
-    void SetCaption(const Text& caption) { emit CaptionChanged(caption); }
+    // Shows a caption of the commands' own: its words ("Quorvel--" after a new document) and a
+    // path.
+    void SetCaption(const Text& words, const Text& path) { emit CaptionChanged(words, path); }
     // The WindowTitle and the path.
     void SetCaptionToDocument(const Text& path);
     // The document node of a path; kNoNode when it has none.
@@ -215,7 +216,8 @@ public:
     void DeleteNodeWithoutWriteBack(int index, PendingEdit pending);
 
 signals:
-    void CaptionChanged(const Text& caption);
+    // The caption's words are a text, its path file-system bytes: each is shown in its spelling.
+    void CaptionChanged(const Text& words, const Text& path);
     void AutoSaveSwitchChanged(bool on);
     // A right-button release over the tree with a node selected: the label menu pops up here.
     void PopupRequested(QPoint globalPosition);
@@ -236,6 +238,8 @@ private:
     // The saved label of the document just added at documentNode, shown and backed up.
     void RestoreCurrentLabel(int documentNode, const std::vector<Text>& labels,
                              const std::vector<int>& labelNodes);
+    // A top-level node for document number, named after its file.
+    int AddDocumentNode(const Text& path, int number);
     // Appends a document to the DocumentList with the stamp its labels were listed at.
     void AppendDocument(const Text& path, const store::FileStamp& stamp);
 

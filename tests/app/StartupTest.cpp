@@ -411,7 +411,7 @@ TEST_F(AutoSaveItemTest, ItemTogglesTheSwitchAndFollowsTheWorkspace) {
 
 TEST_F(StartupStateTest, CaptionShowsTheDocumentBytesDecoded) {
     Start();
-    emit Window().workspace().CaptionChanged("Quorvel - /笔记/a.txt");
+    emit Window().workspace().CaptionChanged("Quorvel - ", "/笔记/a.txt");
     EXPECT_EQ(Window().windowTitle(), QStringLiteral("Quorvel - /笔记/a.txt"));
 }
 

@@ -35,8 +35,9 @@ WorkspaceTest::WorkspaceTest() {
 
     QObject::connect(&recorder_, &editor::EditRecorder::Edited, &workspace_,
                      &Workspace::MarkEdited);
-    QObject::connect(&workspace_, &Workspace::CaptionChanged,
-                     [this](const Text& caption) { captions_.push_back(caption); });
+    QObject::connect(
+        &workspace_, &Workspace::CaptionChanged,
+        [this](const Text& words, const Text& path) { captions_.push_back(words + path); });
     QObject::connect(&workspace_, &Workspace::PopupRequested,
                      [this](QPoint position) { popups_.push_back(position); });
     workspace_.SetAutoSaveSwitch(true);

@@ -62,7 +62,7 @@ struct SplitCase {
 
 class SplitPathTest : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitPathTest, SplitsAtTheLastSlashThatIsACharacter) {
+TEST_P(SplitPathTest, SplitsAtTheLastSlash) {
     const SplitCase& c = GetParam();
     const CodePageScope scope(c.codePage);
     const SplitPathResult parts = SplitPath(c.path);
@@ -82,9 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"Utf8Characters", CodePage::Utf8, "笔记/工作.txt", "笔记/", "工作.txt"},
         // In UTF-8 a lone 0x81 is a character of its own, so the "/" after it separates.
         SplitCase{"Utf8LoneByteBeforeSlash", CodePage::Utf8, "a/x\x81/f.txt", "a/x\x81/", "f.txt"},
-        // In code page 936 0x81 starts a two-byte character that swallows the "/".
-        SplitCase{"GbkSlashAsTrailByte", CodePage::Gbk, "a/x\x81/f.txt", "a/", "x\x81/f.txt"},
-        SplitCase{"GbkTrailSlashOnly", CodePage::Gbk, "x\x81/f.txt", "", "x\x81/f.txt"},
+        // The file system's split, whatever the code page: a "/" after a lead byte separates.
+        SplitCase{"GbkSlashAfterALeadByte", CodePage::Gbk, "a/x\x81/f.txt", "a/x\x81/", "f.txt"},
+        SplitCase{"GbkSlashAfterALeadByteOnly", CodePage::Gbk, "x\x81/f.txt", "x\x81/", "f.txt"},
+        // A UTF-8 folder name on disk of an odd number of bytes, in code page 936 mode.
+        SplitCase{"Utf8NamesInGbkMode", CodePage::Gbk, "/home/\xE4\xB8\xAD/a.txt",
+                  "/home/\xE4\xB8\xAD/", "a.txt"},
         SplitCase{"GbkCharacters", CodePage::Gbk, "\xB1\xCA/\xD6\xC3.txt", "\xB1\xCA/",
                   "\xD6\xC3.txt"},
         SplitCase{"GbkLeadByteAtEnd", CodePage::Gbk, "a/b\x81", "a/", "b\x81"}),
@@ -119,9 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
                                      "/n/" + std::string(kGbkStartupPrefix) + "work.txt"},
                       BackupPathCase{"GbkManual", CodePage::Gbk, "/n/work.txt", kManualBackupPrefix,
                                      "/n/" + std::string(kGbkManualPrefix) + "work.txt"},
-                      BackupPathCase{"GbkTrailSlashInDirectory", CodePage::Gbk, "/n/x\x81/w.txt",
-                                     kStartupBackupPrefix,
-                                     "/n/" + std::string(kGbkStartupPrefix) + "x\x81/w.txt"}),
+                      BackupPathCase{"GbkSlashAfterALeadByteInDirectory", CodePage::Gbk,
+                                     "/n/x\x81/w.txt", kStartupBackupPrefix,
+                                     "/n/x\x81/" + std::string(kGbkStartupPrefix) + "w.txt"}),
     CaseName());
 
 TEST(StartupBackup, NeedsMoreThanFourBytes) {
@@ -167,11 +170,11 @@ TEST(StartupBackup, BareFileNameBacksUpInTheWorkingDirectory) {
     EXPECT_EQ(ReadBytes(dir.File("手备_work.txt")), "[#a]\r\ntext");
 }
 
-TEST(StartupBackup, TrailByteSlashInCodePage936DoesNotSplit) {
+// The backup goes beside the document, in the folder the file system finds it in, whatever
+// bytes the folder's name holds: a "/" after a lead byte of code page 936 still separates.
+TEST(StartupBackup, GoesBesideTheDocumentWhateverItsFolderIsCalledInCodePage936) {
     const CodePageScope scope(CodePage::Gbk);
     const TempDir dir;
-    // The folder "x\x81" holds the document; the "/" after 0x81 is the second byte of a
-    // character, so the prefix goes before the folder's name, not before the file's.
     std::filesystem::create_directory(dir.File("x\x81"));
     const std::string prefixedFolder = dir.File(std::string(kGbkStartupPrefix) + "x\x81");
     std::filesystem::create_directory(prefixedFolder);
@@ -179,8 +182,9 @@ TEST(StartupBackup, TrailByteSlashInCodePage936DoesNotSplit) {
     WriteBytes(document, "hello world");
 
     EXPECT_EQ(StartupBackup(document), BackupOutcome::Made);
-    EXPECT_EQ(ReadBytes(prefixedFolder + "/doc.txt"), "hello world");
-    EXPECT_EQ(NamesIn(dir.File("x\x81")), Names{"doc.txt"});
+    EXPECT_EQ(NamesIn(dir.File("x\x81")),
+              (Names{"doc.txt", std::string(kGbkStartupPrefix) + "doc.txt"}));
+    EXPECT_EQ(NamesIn(prefixedFolder), Names{});
 }
 
 TEST(Backup, NewBackupReplacesTheOldOneAsANewFile) {

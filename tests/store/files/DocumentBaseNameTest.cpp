@@ -23,11 +23,12 @@ const BaseNameCase kBaseNameCases[] = {
     {CodePage::Utf8, "", ""},
     // A lone continuation byte is one character: the "/" after it separates.
     {CodePage::Utf8, "/a\x81/b.txt", "b"},
-    // Code page 936: a lead byte takes the next byte with it, so neither the "/" nor the "."
-    // behind one is a separator.
-    {CodePage::Gbk, "/a\x81/b.txt", "a\x81/b"},
-    {CodePage::Gbk, "/x/ab\x81.txt", "ab\x81.txt"},
+    // Code page 936 splits as the file system does: a "/" or "." after a lead byte separates,
+    // and a UTF-8 name on disk (here 中, three bytes) keeps its extension apart.
+    {CodePage::Gbk, "/a\x81/b.txt", "b"},
+    {CodePage::Gbk, "/x/ab\x81.txt", "ab\x81"},
     {CodePage::Gbk, "/x/\xb9\xa4\xd7\xf7.txt", "\xb9\xa4\xd7\xf7"},
+    {CodePage::Gbk, "/x/\xE4\xB8\xAD.txt", "\xE4\xB8\xAD"},
 };
 
 TEST(DocumentBaseName, LastComponentWithoutItsLastExtension) {

@@ -33,7 +33,7 @@ const FileSystemSplitCase kFileSystemSplitCases[] = {
     {"Empty", CodePage::Utf8, "", ".", ""},
     {"DotFile", CodePage::Utf8, "/x/.work.txt", "/x", ".work.txt"},
     {"Utf8Names", CodePage::Utf8, "笔记/工作.txt", "笔记", "工作.txt"},
-    // Unlike SplitPath: a "/" behind a lead byte still separates for the file system.
+    // A "/" behind a lead byte still separates for the file system.
     {"SlashAfterALeadByte", CodePage::Gbk, "a/x\x81/f.txt", "a/x\x81", "f.txt"},
     {"Code936Names", CodePage::Gbk, "\xB1\xCA/\xD6\xC3.txt", "\xB1\xCA", "\xD6\xC3.txt"},
 };
