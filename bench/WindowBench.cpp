@@ -1,6 +1,7 @@
 // The window's heavy moments, each beside a baseline measured in the same run: start-up over a
-// full registry, one keystroke into a large text with the history recording, and the history's
-// memory after many small edits. Markdown tables of the goals at the end.
+// full registry, one keystroke into a large text with the history recording, a held Ctrl+Z on it,
+// the look at the files each activation of the window takes, and the history's memory after many
+// small edits. Markdown tables of the goals at the end.
 #include "app/MainWindow.h"
 #include "app/ProgramState.h"
 #include "bench/AllocationCounter.h"
@@ -8,6 +9,7 @@
 #include "bench/PlainRead.h"
 #include "bench/WindowFiles.h"
 #include "editor/EditHistory.h"
+#include "editor/EditRecorder.h"
 #include "store/Document.h"
 #include "ui/ByteCodec.h"
 #include "ui/EditBox.h"
@@ -289,6 +291,97 @@ KeystrokeTimes TypeIntoBareEdit(const Text& text, int caretPosition, QSize size)
     return times;
 }
 
+// --- A held Ctrl+Z ---------------------------------------------------------------------------
+
+// Ctrl+Z held on a large text: kRepeats repeats that queued up while the box was busy, taken as
+// the keyboard delivers them and then the event loop, against the same steps each writing the
+// box, as every repeat did before the repeats were merged.
+constexpr int kRepeats = 20;
+
+struct HeldUndoTimes {
+    double merged = 0;
+    double oneWritePerRepeat = 0;
+};
+
+HeldUndoTimes HoldUndo(const Text& text, const std::string& directory) {
+    std::unique_ptr<app::ProgramState> state = app::CreateProgramState();
+    app::StartupOptions options;
+    options.settingsPath = directory + "/no-settings.ini";
+    options.workingDirectory = directory;
+    auto window = std::make_unique<app::MainWindow>(*state, std::move(options));
+    window->editBox().WriteText(text);
+    ShowActive(*window);
+    QPlainTextEdit& box = *window->editBox().widget();
+    FocusOn(box);
+    TypeLetters(box); // kKeystrokes entries to step back over
+
+    HeldUndoTimes times;
+    const int top = state->history.Position();
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < kRepeats; ++i) {
+        QTest::simulateEvent(&box, true, Qt::Key_Z, Qt::ControlModifier, QString(), true);
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    times.merged = SecondsSince(start);
+    if (state->history.Position() != top - kRepeats || window->recorder().HasPendingWrite()) {
+        Fail("the held Ctrl+Z did not step back through the history");
+    }
+
+    window->recorder().RedoEdit();
+    while (state->history.Position() < top) {
+        window->recorder().RedoEdit();
+    }
+    start = Clock::now();
+    for (int i = 0; i < kRepeats; ++i) {
+        window->recorder().UndoEdit(editor::StepWrite::Now);
+    }
+    times.oneWritePerRepeat = SecondsSince(start);
+    window.reset();
+    app::ReleaseProgramState(state);
+    return times;
+}
+
+// --- What an activation looks at ----------------------------------------------------------------
+
+// The refresh each activation of the window runs, over the full registry with nothing changed,
+// against a stat of every registered file: the floor of noticing a change.
+struct RefreshTimes {
+    double refresh = 0;
+    double stats = 0;
+};
+
+RefreshTimes RefreshUnchanged(const WindowFiles& files) {
+    std::unique_ptr<app::ProgramState> state = app::CreateProgramState();
+    app::StartupOptions options;
+    options.settingsPath = files.settings();
+    options.workingDirectory = files.directory();
+    auto window = std::make_unique<app::MainWindow>(*state, std::move(options));
+    ShowAndWait(*window);
+    const int nodes = window->tree().Count();
+    RefreshTimes times;
+    times.refresh = Repeat(kStartupRuns, [&] {
+                        const Clock::time_point start = Clock::now();
+                        window->workspace().RefreshFromDisk();
+                        return SecondsSince(start);
+                    }).fastest;
+    if (window->tree().Count() != nodes) {
+        Fail("a refresh with nothing changed changed the tree");
+    }
+    times.stats = Repeat(kStartupRuns, [&] {
+                      const Clock::time_point start = Clock::now();
+                      for (const store::Path& path : files.documents()) {
+                          struct stat info {};
+                          if (::stat(path.c_str(), &info) != 0) {
+                              Fail("a registered document is missing");
+                          }
+                      }
+                      return SecondsSince(start);
+                  }).fastest;
+    window.reset();
+    app::ReleaseProgramState(state);
+    return times;
+}
+
 // --- The history's memory --------------------------------------------------------------------
 
 struct HistoryMemory {
@@ -440,6 +533,16 @@ int RunBench() {
                 Milliseconds(bare.median).c_str(), Milliseconds(bare.slowest).c_str(),
                 Milliseconds(bare.first).c_str());
 
+    const HeldUndoTimes held = HoldUndo(longText, files.directory());
+    Settle();
+    std::printf("held Ctrl+Z, %d queued repeats: merged %s, one write per repeat %s\n", kRepeats,
+                Milliseconds(held.merged).c_str(), Milliseconds(held.oneWritePerRepeat).c_str());
+    const RefreshTimes refresh = RefreshUnchanged(files);
+    Settle();
+    std::printf("refresh with nothing changed: %s; stat of every document %s\n",
+                Milliseconds(refresh.refresh).c_str(), Milliseconds(refresh.stats).c_str());
+    std::fflush(stdout);
+
     const HistoryMemory memory = MeasureHistory(longText);
     std::printf("history after %d edits: stored %s, held %s, peak while editing %s\n",
                 kHistoryEdits, Size(memory.stored).c_str(), Size(memory.held).c_str(),
@@ -470,6 +573,15 @@ int RunBench() {
     Row("keystroke in a 10 MiB text, the first after the text was loaded",
         Milliseconds(typed.first), Milliseconds(bare.first) + " (bare QPlainTextEdit)",
         Ratio(typed.first / bare.first), "< 16 ms", Met(typed.first < 0.016));
+    // Merged, the repeats cost one write of the text: at most two writes' worth of the baseline.
+    Row("held Ctrl+Z in a 10 MiB text, " + std::to_string(kRepeats) + " queued repeats",
+        Milliseconds(held.merged), Milliseconds(held.oneWritePerRepeat) + " (one write per repeat)",
+        Ratio(held.merged / held.oneWritePerRepeat), "≤ 2 writes (" + Ratio(2.0 / kRepeats) + ")",
+        Met(held.merged <= held.oneWritePerRepeat * 2.0 / kRepeats));
+    Row("refresh at activation, " + std::to_string(files.documents().size()) +
+            " documents unchanged",
+        Milliseconds(refresh.refresh), Milliseconds(refresh.stats) + " (stat of each file)",
+        Ratio(refresh.refresh / refresh.stats), "< 16 ms", Met(refresh.refresh < 0.016));
 
     std::printf("\n| operation | memory | text | ratio | goal | met |\n");
     std::printf("|---|---|---|---|---|---|\n");
