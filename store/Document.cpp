@@ -117,6 +117,12 @@ bool IsValidLabel(std::string_view label) {
     return label.find_first_of(std::string_view("\r\n\0\x1a", 4)) == std::string_view::npos;
 }
 
+bool HoldsHeaderLine(std::string_view text) {
+    scan::LabelCollector collector;
+    collector.Feed(text);
+    return !collector.Finish().empty();
+}
+
 std::vector<Text> ListLabels(const Path& path) {
     scan::LabelCollector collector;
     // A read error ends the listing like the end of the file.

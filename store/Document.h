@@ -29,6 +29,10 @@ namespace quorvel::store {
 // Every operation that writes a label refuses any other.
 bool IsValidLabel(std::string_view label);
 
+// True when a line of the text begins with "[#", as every line ListLabels lists does: saved into
+// a section, the text would end at that line and not read back as the one section.
+bool HoldsHeaderLine(std::string_view text);
+
 // The labels of the header lines, in file order with duplicates. A zero byte or 0x1A ends the
 // listing; a missing or unreadable file has no labels.
 std::vector<Text> ListLabels(const Path& path);

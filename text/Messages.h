@@ -35,6 +35,7 @@ enum class MessageId {
     RenameFailed,
     // Saving what the edit box holds
     UnsavedText,      // the edit box holds typed text that belongs to no label
+    TextHoldsHeaders, // the text would split into sections: it cannot be kept as one new label
     SaveFailed,       // the path and the system's reason follow the words
     CloseAnyway,      // after a save failed while closing
     ChangedElsewhere, // another program changed the section being saved; the label goes between

@@ -186,18 +186,16 @@ SaveResult Workspace::SaveUnderNewLabel(const Text& document) {
         ShowMessage(parts_.dialogs, MessageId::NewDocumentFirst);
         return SaveResult::Cancelled;
     }
-    const std::optional<Text> name =
-        parts_.dialogs.AskText(text::InterfaceText(kLabelNamePrompt), Text());
-    if (!name || name->empty() || RefusesInvalidLabel(parts_.dialogs, *name)) {
-        return SaveResult::Cancelled;
-    }
-    // A name already there would have its section's text replaced by this one.
-    const std::vector<Text> labels = store::ListLabels(document);
-    if (std::find(labels.begin(), labels.end(), *name) != labels.end()) {
-        ShowMessage(parts_.dialogs, MessageId::LabelExists);
-        return SaveResult::Cancelled;
-    }
     const Text text = parts_.editBox.ReadText();
+    // Header lines in it (the whole file shown, say) would split it into other labels' sections.
+    if (store::HoldsHeaderLine(text)) {
+        ShowMessage(parts_.dialogs, MessageId::TextHoldsHeaders);
+        return SaveResult::Cancelled;
+    }
+    const std::optional<Text> name = AskFreeLabel(document);
+    if (!name) {
+        return SaveResult::Cancelled;
+    }
     // Expected absent: a section another program added a moment ago under this name is its own.
     switch (
         store::SaveSection(document, *name, store::SaveMode::Save, text, store::SectionPrint{})) {
@@ -224,6 +222,24 @@ SaveResult Workspace::SaveUnderNewLabel(const Text& document) {
     }
     parts_.settings.WriteSetting(store::kCurrentLabelSetting, *name);
     return SaveResult::Saved;
+}
+
+std::optional<Text> Workspace::AskFreeLabel(const Text& document) {
+    Text entered;
+    for (;;) {
+        const std::optional<Text> name =
+            parts_.dialogs.AskText(text::InterfaceText(kLabelNamePrompt), entered);
+        if (!name || name->empty() || RefusesInvalidLabel(parts_.dialogs, *name)) {
+            return std::nullopt;
+        }
+        // A name already there would have its section's text replaced by this one.
+        const std::vector<Text> labels = store::ListLabels(document);
+        if (std::find(labels.begin(), labels.end(), *name) == labels.end()) {
+            return name;
+        }
+        ShowMessage(parts_.dialogs, MessageId::LabelExists); // "…，请重新输入": asked again
+        entered = *name;
+    }
 }
 
 void Workspace::ReportSaveFailure(const Text& path) {

@@ -128,8 +128,12 @@ public:
     // reported.
     SaveResult SaveCurrentLabel();
     // The label-save prompt: asks a name and saves the edit box under it in document, which must
-    // not hold that label yet. The label becomes current and its node appears.
+    // not hold that label yet. The label becomes current and its node appears. A text holding
+    // header lines is refused: it would not stay one label.
     SaveResult SaveUnderNewLabel(const Text& document);
+    // Asks for a label that document does not hold yet, again after a name it holds; nothing
+    // when the user cancels or enters an empty or invalid name.
+    std::optional<Text> AskFreeLabel(const Text& document);
     // "保存失败：" with the path and the system's reason.
     void ReportSaveFailure(const Text& path);
     void ToggleAutoSave();

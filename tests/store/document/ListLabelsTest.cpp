@@ -68,5 +68,28 @@ TEST_F(ListLabelsFile, HeaderLineLongerThanAReadPiece) {
     EXPECT_EQ(store::ListLabels(path_), (std::vector<Text>{label, "next"}));
 }
 
+// A text holds a header line when saving it into a section would split it: any line that begins
+// with "[#", as a listing counts them, wherever it stands in the text.
+TEST(HoldsHeaderLine, TellsTextsThatWouldSplitFromOnesThatStayOneSection) {
+    struct Case {
+        Text text;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"plain\r\ntext", false},
+        {"x [#a] y", false},
+        {"[#a", true},
+        {"[#a]x", true},
+        {"[#a]", true},
+        {"one\r\n[#b]", true},
+        {"one\n[#b]\ntwo", true},
+        {"\xE4\xB8\xAD\r\n[#\xE4\xB8\xAD]\r\n", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(store::HoldsHeaderLine(c.text), c.holds) << c.text;
+    }
+}
+
 } // namespace
 } // namespace quorvel::testing

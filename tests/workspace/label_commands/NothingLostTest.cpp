@@ -73,14 +73,6 @@ const LeaveCase kLeaveCases[] = {
      "written",
      "",
      0},
-    {"YesWithAnExistingNameKeepsIt",
-     {MessageAnswer::Yes, MessageAnswer::Ok},
-     "a",
-     DocumentBytes({{"a", "one"}, {"b", "two"}}),
-     {kUnsavedQuestion, kNamePrompt, "message|标签已经存在，请重新输入|信息：|0"},
-     "written",
-     "",
-     0},
 };
 
 class LeaveUnlabelledText : public LabelCommandsTest,
@@ -113,6 +105,46 @@ TEST_P(LeaveUnlabelledText, AsksBeforeTheTextGoes) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, LeaveUnlabelledText, ::testing::ValuesIn(kLeaveCases),
                          CaseName());
+
+// A name the document holds is refused and asked again, with what was typed to change.
+TEST_F(LabelCommandsTest, YesWithAnExistingNameAsksAgain) {
+    Start(0);
+    EmptyEditBox();
+    TypeIntoEditBox("written");
+    dialogs_.ExpectMessage(MessageAnswer::Yes);
+    dialogs_.ExpectText("a");
+    dialogs_.ExpectMessage(MessageAnswer::Ok);
+    dialogs_.ExpectText("note");
+
+    tree_.Select(2);
+
+    EXPECT_EQ(DialogLog(),
+              (std::vector<Text>{kUnsavedQuestion, kNamePrompt,
+                                 "message|标签已经存在，请重新输入|信息：|0", kNamePrompt + "a"}));
+    EXPECT_EQ(Alpha(), kAlphaWithNote);
+    EXPECT_EQ(editBox_.ReadText(), "two");
+}
+
+// The whole file typed into holds header lines: kept as one label it would split into sections
+// and duplicate the others. It is refused before a name is asked, and the text stays.
+TEST_F(LabelCommandsTest, YesOnTheWholeFileIsRefusedAndKeepsIt) {
+    Start(1);
+    commands_.ShowWholeDocument();
+    TypeIntoEditBox("typed ");
+    dialogs_.ExpectMessage(MessageAnswer::Yes);
+    dialogs_.ExpectMessage(MessageAnswer::Ok);
+
+    tree_.Select(2);
+
+    EXPECT_EQ(
+        DialogLog(),
+        (std::vector<Text>{kUnsavedQuestion,
+                           "message|这段文本含有以“[#”开头的行，不能保存为一个标签。|提示：|48"}));
+    EXPECT_EQ(Alpha(), DocumentBytes({{"a", "one"}, {"b", "two"}}));
+    EXPECT_EQ(editBox_.ReadText(), "typed " + Alpha());
+    EXPECT_EQ(tree_.Selection(), 1);
+    EXPECT_TRUE(Edited());
+}
 
 TEST_F(LabelCommandsTest, SavedNoteAppearsUnderItsDocumentAndCanBeLoaded) {
     Start(0);

@@ -24,19 +24,23 @@ TEST_F(LabelCommandsTest, SaveLabelWithACurrentLabelSavesIntoItsSection) {
 }
 
 // A name already in the document would have its section's text replaced without a word, and a
-// second node of that name shown: it is refused, and the text stays in the box.
-TEST_F(LabelCommandsTest, SaveLabelAskingForAnExistingNameRefusesIt) {
+// second node of that name shown: it is refused and asked again ("请重新输入"); cancelling then
+// keeps the text in the box.
+TEST_F(LabelCommandsTest, SaveLabelAskingForAnExistingNameAsksAgain) {
     workspace_.BuildTree();
     tree_.Select(0);
     TypeIntoEditBox("new");
     const std::vector<Text> tree = TreeDump();
     dialogs_.ExpectText("b");
     dialogs_.ExpectMessage(ui::MessageAnswer::Ok);
+    dialogs_.ExpectCancel();
 
     commands_.SaveLabel();
 
-    EXPECT_EQ(DialogLog(), (std::vector<Text>{"ask|输入此信息的标签名称：|",
-                                              "message|标签已经存在，请重新输入|信息：|0"}));
+    EXPECT_EQ(DialogLog(),
+              (std::vector<Text>{"ask|输入此信息的标签名称：|",
+                                 "message|标签已经存在，请重新输入|信息：|0",
+                                 "ask|输入此信息的标签名称：|b"}));
     EXPECT_EQ(Alpha(), alphaBytes_);
     EXPECT_EQ(TreeDump(), tree);
     EXPECT_EQ(workspace_.CurrentLabel(), "");
