@@ -7,6 +7,7 @@
 #include "workspace/Workspace.h"
 
 #include <QMetaObject>
+#include <algorithm>
 #include <cstddef>
 
 namespace quorvel::workspace {
@@ -123,6 +124,7 @@ void Workspace::ReplaceLabelNodes(int documentNode, int number, const std::vecto
 
     RemoveLabelNodes(documentNode);
     const std::vector<int> nodes = AddLabelNodes(documentNode, number, labels);
+    DropVanishedLabel(documents_[static_cast<std::size_t>(number) - 1], labels);
     if (expanded) {
         parts_.tree.Expand(documentNode);
     }
@@ -139,6 +141,17 @@ void Workspace::ReplaceLabelNodes(int documentNode, int number, const std::vecto
         }
     }
     SelectGuarded(reselect);
+}
+
+void Workspace::DropVanishedLabel(const Text& document, const std::vector<Text>& labels) {
+    if (document != current_.document || current_.label.empty() || current_.edited ||
+        std::find(labels.begin(), labels.end(), current_.label) != labels.end()) {
+        return;
+    }
+    // Nothing was typed since it was shown: what the box holds belongs to no label now. An edit
+    // keeps its label, and its save asks before the label comes back.
+    shown_.reset();
+    SetCurrentLabel(Text());
 }
 
 void Workspace::ReloadUnchangedLabel() {

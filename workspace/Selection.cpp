@@ -82,8 +82,10 @@ void Workspace::LoadNode(int index) {
     const Text document = DocumentPathOf(index);
     if (IsDocumentNode(index)) {
         SetCurrentLabel(Text()); // no single label, the edit box keeps its text
-    } else {
-        ShowLabel(document, parts_.tree.NodeText(index));
+    } else if (ShowLabel(document, parts_.tree.NodeText(index)) == SectionFound::No) {
+        // The node may be one another program has just taken from the file: the tree follows
+        // it once this selection is done.
+        RequestRefresh();
     }
     if (document == current_.document) {
         return;
@@ -247,7 +249,7 @@ void Workspace::ReportSaveFailure(const Text& path) {
                 ui::FileNameAsText(path) + "\n" + WriteFailureReason(path));
 }
 
-void Workspace::ShowLabel(const Text& path, const Text& label) {
+SectionFound Workspace::ShowLabel(const Text& path, const Text& label) {
     const store::FileStamp stamp = store::StampOf(path);
     const store::SectionRead section = store::ReadSection(path, label);
     shown_ = SectionOnDisk{path, label, store::PrintOf(section), stamp};
@@ -259,6 +261,7 @@ void Workspace::ShowLabel(const Text& path, const Text& label) {
         parts_.recorder.MarkShownText();
     }
     SetCurrentLabel(label);
+    return section.found ? SectionFound::Yes : SectionFound::No;
 }
 
 void Workspace::ShowNewLabel(const Text& document, const Text& label) {

@@ -52,6 +52,8 @@ enum class LeaveOutcome {
     SaveFailed, // the text could not be saved; it stays, and the edit stays pending
 };
 
+enum class SectionFound { Yes, No };
+
 // Whether the window may close.
 enum class CloseOutcome { Close, KeepOpen };
 
@@ -141,7 +143,7 @@ public:
     // when the user cancels, or when a save failed and the user does not want to close anyway.
     CloseOutcome SaveOnClose();
     // The label's section into the edit box when found; the label becomes current in any case.
-    void ShowLabel(const Text& path, const Text& label);
+    SectionFound ShowLabel(const Text& path, const Text& label);
     // A label just added to the document with an empty section becomes current; the box is
     // emptied.
     void ShowNewLabel(const Text& document, const Text& label);
@@ -258,6 +260,8 @@ private:
     // The labels of one document node, listed again when its file changed since.
     void RefreshDocumentNode(int documentNode);
     void ReplaceLabelNodes(int documentNode, int number, const std::vector<Text>& labels);
+    // The current label of document, gone from labels and not edited, is current no longer.
+    void DropVanishedLabel(const Text& document, const std::vector<Text>& labels);
     void ReloadUnchangedLabel();
     void RunPendingRefresh();
 

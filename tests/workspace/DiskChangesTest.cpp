@@ -6,6 +6,7 @@
 #include "workspace/LabelCommands.h"
 #include "workspace/WorkspaceFixture.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 #include <optional>
 
@@ -163,6 +164,21 @@ TEST_F(DiskChangesTest, ALabelDeletedElsewhereIsNotWrittenBackUnasked) {
 
     EXPECT_EQ(Messages(), std::vector<Text>{kChangedElsewhere + "|提示：|35"});
     EXPECT_EQ(Alpha(), DocumentBytes({{"a", "one"}, {"c", "three"}}) + "\r\n[#b]\r\nXtwo\r\n");
+}
+
+// Another program took c from the file while the window stayed active, so its node is still
+// there: a click on it finds no section, and the tree follows the file right after.
+TEST_F(DiskChangesTest, ALabelTakenElsewhereGoesWhenItIsClicked) {
+    WriteElsewhere(alpha_, {{"a", "one"}, {"b", "two"}});
+    tree_.Select(3);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(TreeDump(),
+              (std::vector<Text>{"1|alpha|1|2", "2|a|1|12", "2|b|1|12", "1|beta|2|2", "2|x|2|12"}));
+    EXPECT_EQ(tree_.Selection(), 0);
+    EXPECT_EQ(workspace_.CurrentLabel(), "");
+    EXPECT_EQ(editBox_.ReadText(), "two"); // b's text, now belonging to no label
+    EXPECT_TRUE(dialogs_.Shown().empty());
 }
 
 } // namespace
