@@ -35,7 +35,13 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
-    virtual MessageAnswer ShowMessage(const Text& text, const Text& title, MessageStyle style) = 0;
+    // A question's default answer is the one Enter gives: the safe one where the other would lose
+    // something the user has (Yes for the rest).
+    virtual MessageAnswer ShowMessage(const Text& text, const Text& title, MessageStyle style,
+                                      MessageAnswer defaultAnswer) = 0;
+    MessageAnswer ShowMessage(const Text& text, const Text& title, MessageStyle style) {
+        return ShowMessage(text, title, style, MessageAnswer::Yes);
+    }
     // The entered line, or nothing on Cancel.
     virtual std::optional<Text> AskText(const Text& prompt, const Text& initialText) = 0;
     // File dialogs with the filter "文本文件(*.txt)" and the default suffix "txt", opened in

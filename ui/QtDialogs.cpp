@@ -59,6 +59,20 @@ void HoldWideEnoughForTitle(QMessageBox& box) {
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+QMessageBox::StandardButton ButtonOf(MessageAnswer answer) {
+    switch (answer) {
+    case MessageAnswer::No:
+        return QMessageBox::No;
+    case MessageAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case MessageAnswer::Ok:
+        return QMessageBox::Ok;
+    case MessageAnswer::Yes:
+        break;
+    }
+    return QMessageBox::Yes;
+}
+
 int ExecWideEnoughForTitle(QMessageBox& box) {
     HoldWideEnoughForTitle(box);
     return box.exec();
@@ -66,7 +80,8 @@ int ExecWideEnoughForTitle(QMessageBox& box) {
 
 } // namespace
 
-MessageAnswer QtDialogs::ShowMessage(const Text& text, const Text& title, MessageStyle style) {
+MessageAnswer QtDialogs::ShowMessage(const Text& text, const Text& title, MessageStyle style,
+                                     MessageAnswer defaultAnswer) {
     QMessageBox box(parent_);
     box.setWindowTitle(Decode(title));
     box.setTextFormat(Qt::PlainText);
@@ -75,14 +90,14 @@ MessageAnswer QtDialogs::ShowMessage(const Text& text, const Text& title, Messag
     case MessageStyle::YesNoQuestion:
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(ButtonOf(defaultAnswer));
         box.setEscapeButton(QMessageBox::No);
         return ExecWideEnoughForTitle(box) == QMessageBox::Yes ? MessageAnswer::Yes
                                                                : MessageAnswer::No;
     case MessageStyle::YesNoCancelQuestion:
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(ButtonOf(defaultAnswer));
         box.setEscapeButton(QMessageBox::Cancel);
         switch (ExecWideEnoughForTitle(box)) {
         case QMessageBox::Yes:

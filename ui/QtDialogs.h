@@ -12,7 +12,9 @@ class QtDialogs final : public Dialogs {
 public:
     explicit QtDialogs(QWidget* parent) : parent_(parent) {}
 
-    MessageAnswer ShowMessage(const Text& text, const Text& title, MessageStyle style) override;
+    using Dialogs::ShowMessage;
+    MessageAnswer ShowMessage(const Text& text, const Text& title, MessageStyle style,
+                              MessageAnswer defaultAnswer) override;
     std::optional<Text> AskText(const Text& prompt, const Text& initialText) override;
     std::optional<std::string> AskOpenFile(const Text& title,
                                            const std::string& startDirectory) override;

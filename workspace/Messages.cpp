@@ -15,7 +15,8 @@ constexpr std::array kMessages{
     MessageEntry{MessageId::NoDocumentToSave, "警告：", MessageStyle::Warning},
     MessageEntry{MessageId::SaveFileFailed, "错误：", MessageStyle::Warning},
     MessageEntry{MessageId::ConfirmDeleteFile, "询问：", MessageStyle::YesNoQuestion},
-    MessageEntry{MessageId::ConfirmDeleteWithoutTrash, "询问：", MessageStyle::YesNoQuestion},
+    MessageEntry{MessageId::ConfirmDeleteWithoutTrash, "询问：", MessageStyle::YesNoQuestion,
+                 ui::MessageAnswer::No},
     MessageEntry{MessageId::DeleteFileFailed, "错误：", MessageStyle::Warning},
     MessageEntry{MessageId::SelectFileToDelete, "提示：", MessageStyle::Information},
     MessageEntry{MessageId::FileNameHasLineBreak, "错误：", MessageStyle::Warning},
@@ -33,8 +34,10 @@ constexpr std::array kMessages{
     MessageEntry{MessageId::UnsavedText, "提示：", MessageStyle::YesNoCancelQuestion},
     MessageEntry{MessageId::TextHoldsHeaders, "提示：", MessageStyle::Warning},
     MessageEntry{MessageId::SaveFailed, "错误：", MessageStyle::Warning},
-    MessageEntry{MessageId::CloseAnyway, "询问：", MessageStyle::YesNoQuestion},
-    MessageEntry{MessageId::ChangedElsewhere, "提示：", MessageStyle::YesNoCancelQuestion},
+    MessageEntry{MessageId::CloseAnyway, "询问：", MessageStyle::YesNoQuestion,
+                 ui::MessageAnswer::No},
+    MessageEntry{MessageId::ChangedElsewhere, "提示：", MessageStyle::YesNoCancelQuestion,
+                 ui::MessageAnswer::Cancel},
     MessageEntry{MessageId::BackupMade, "", MessageStyle::Information},
     MessageEntry{MessageId::BackupFailed, "", MessageStyle::Warning},
     MessageEntry{MessageId::BackupMissing, "", MessageStyle::Warning},
@@ -57,7 +60,8 @@ ui::MessageAnswer ShowMessage(ui::Dialogs& dialogs, MessageId id, const Text& in
     const MessageEntry& entry = MessageOf(id);
     const Text& title =
         entry.title.empty() ? ui::DefaultMessageTitle() : text::InterfaceText(entry.title);
-    return dialogs.ShowMessage(text::MessageText(id, inserted), title, entry.style);
+    return dialogs.ShowMessage(text::MessageText(id, inserted), title, entry.style,
+                               entry.defaultAnswer);
 }
 
 bool RefusesInvalidLabel(ui::Dialogs& dialogs, const Text& label) {

@@ -17,6 +17,8 @@ struct MessageEntry {
     MessageId id;
     std::string_view title; // "" means the default title "信息："
     ui::MessageStyle style;
+    // Enter's answer: Yes, unless Yes would lose what the user typed or another program wrote.
+    ui::MessageAnswer defaultAnswer = ui::MessageAnswer::Yes;
 };
 
 const MessageEntry& MessageOf(MessageId id);

@@ -85,6 +85,7 @@ TEST_P(CloseQuestionTest, AsksBeforeTypedTextIsLost) {
     if (c.arrange == Arrange::FailingSave) {
         EXPECT_EQ(dialogs_.Shown()[0].text.rfind("保存失败：" + document + "\n", 0), 0u);
         EXPECT_EQ(dialogs_.Shown()[1].text, "编辑框的内容没有保存，关闭后将会丢失。仍要关闭吗？");
+        EXPECT_EQ(dialogs_.Shown()[1].defaultAnswer, MessageAnswer::No); // Enter keeps the text
     } else {
         EXPECT_EQ(dialogs_.Shown()[0].text, "当前内容没有保存到任何标签。要保存为新标签吗？");
     }

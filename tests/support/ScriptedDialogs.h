@@ -70,6 +70,7 @@ struct ShownDialog {
     Text initialText;
     std::string startDirectory;
     std::optional<ui::ExistingFile> existing;
+    ui::MessageAnswer defaultAnswer = ui::MessageAnswer::Yes; // a message's answer to Enter
 };
 
 inline std::ostream& operator<<(std::ostream& out, const ShownDialog& shown) {
@@ -117,9 +118,11 @@ public:
     const std::vector<ShownDialog>& Shown() const { return shown_; }
     std::size_t PendingAnswers() const { return answers_.size(); }
 
-    ui::MessageAnswer ShowMessage(const Text& text, const Text& title,
-                                  ui::MessageStyle style) override {
+    using ui::Dialogs::ShowMessage;
+    ui::MessageAnswer ShowMessage(const Text& text, const Text& title, ui::MessageStyle style,
+                                  ui::MessageAnswer defaultAnswer) override {
         shown_.push_back({DialogKind::Message, text, title, style, {}, {}, std::nullopt});
+        shown_.back().defaultAnswer = defaultAnswer;
         const std::optional<Answer> answer = Take(DialogKind::Message);
         return answer ? answer->message : ui::MessageAnswer::No;
     }

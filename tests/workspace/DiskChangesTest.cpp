@@ -131,6 +131,7 @@ TEST_P(ConflictTest, LeavingAnEditedLabelThatChangedElsewhereAsks) {
     tree_.Select(3);
 
     EXPECT_EQ(Messages(), std::vector<Text>{kChangedElsewhere + "|提示：|35"});
+    EXPECT_EQ(dialogs_.Shown().front().defaultAnswer, MessageAnswer::Cancel); // Enter keeps both
     EXPECT_EQ(store::ReadSection(alpha_, "b").text, c.sectionB);
     EXPECT_EQ(tree_.Selection(), c.selection);
     EXPECT_EQ(editBox_.ReadText(), c.box);

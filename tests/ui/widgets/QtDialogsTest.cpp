@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -160,6 +161,30 @@ TEST(QtDialogs, MessageBoxesAreWideEnoughForTheirTitles) {
             box->close();
         }});
         dialogs.ShowMessage(c.text, c.title, c.style);
+    }
+}
+
+// Enter gives a question's default answer: the safe one where Yes would lose something.
+TEST(QtDialogs, EnterGivesTheDefaultAnswer) {
+    struct Case {
+        MessageStyle style;
+        MessageAnswer defaultAnswer;
+    };
+    const Case cases[] = {
+        {MessageStyle::YesNoQuestion, MessageAnswer::Yes},
+        {MessageStyle::YesNoQuestion, MessageAnswer::No},
+        {MessageStyle::YesNoCancelQuestion, MessageAnswer::Yes},
+        {MessageStyle::YesNoCancelQuestion, MessageAnswer::Cancel},
+    };
+    QtDialogs dialogs(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.defaultAnswer));
+        ModalScript script({[](QWidget* widget) {
+            if (auto* box = As<QMessageBox>(widget)) {
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        }});
+        EXPECT_EQ(dialogs.ShowMessage("sure?", "t", c.style, c.defaultAnswer), c.defaultAnswer);
     }
 }
 

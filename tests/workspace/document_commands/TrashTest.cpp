@@ -85,6 +85,7 @@ TEST_P(NoTrashTest, AsksAgainBeforeDeletingOutright) {
     EXPECT_EQ(Messages()[1].text, "无法把“" + alpha_ + "”移到回收站。要直接删除它吗？");
     EXPECT_EQ(Messages()[1].title, "询问：");
     EXPECT_EQ(Messages()[1].style, ui::MessageStyle::YesNoQuestion);
+    EXPECT_EQ(Messages()[1].defaultAnswer, ui::MessageAnswer::No); // Enter keeps the file
     EXPECT_EQ(trash_.WorkingDirectoryEntries(), std::vector<std::string>{});
     EXPECT_FALSE(std::filesystem::exists(trash_.Folder()));
     EXPECT_EQ(ReadBytes(beta_), betaBytes_);
