@@ -157,7 +157,15 @@ SectionRead ReadSection(const Path& path, const Text& label) {
 }
 
 SectionPrint PrintOfText(std::string_view text) {
-    return SectionPrint{true, std::hash<std::string_view>{}(scan::UpToZeroByte(text))};
+    std::string_view kept = scan::UpToZeroByte(text);
+    // The last section reads with the file's final line break, which comes and goes as sections
+    // after it are added or deleted: a final break is no change of the text.
+    if (kept.ends_with("\r\n")) {
+        kept.remove_suffix(2);
+    } else if (kept.ends_with('\n')) {
+        kept.remove_suffix(1);
+    }
+    return SectionPrint{true, std::hash<std::string_view>{}(kept)};
 }
 
 SectionPrint PrintOf(const SectionRead& read) {

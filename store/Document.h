@@ -47,8 +47,8 @@ struct SectionRead {
 SectionRead ReadSection(const Path& path, const Text& label);
 
 // A fingerprint of a section as ReadSection gives it: whether it is there and a hash of its
-// text. Equal prints mean, for every practical purpose, an unchanged section. Prints are only
-// compared within one run.
+// text, a final line break left out. Equal prints mean, for every practical purpose, an unchanged
+// section. Prints are only compared within one run.
 struct SectionPrint {
     bool found = false;
     std::size_t hash = 0;

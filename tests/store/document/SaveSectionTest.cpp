@@ -152,6 +152,9 @@ const ExpectedCase kExpectedCases[] = {
      SaveOutcome::ChangedElsewhere, "[#a]\r\nOLD\r\n[#b]"},
     {"ChangedToTheSameText", "[#a]\r\nnew\r\n[#b]", store::PrintOfText("old"), "new",
      SaveOutcome::Replaced, "[#a]\r\nnew\r\n[#b]"},
+    // The section after it went: the file's final break is now read as part of its text.
+    {"NowTheLastSection", "[#a]\r\nold\r\n", store::PrintOfText("old"), "new",
+     SaveOutcome::Replaced, "[#a]\r\nnew"},
     {"DeletedSince", "[#b]\r\ntwo", store::PrintOfText("old"), "new", SaveOutcome::ChangedElsewhere,
      "[#b]\r\ntwo"},
     {"FileDeletedSince", std::nullopt, store::PrintOfText("old"), "new",
