@@ -37,10 +37,9 @@ TEST_F(LabelCommandsTest, SaveLabelAskingForAnExistingNameAsksAgain) {
 
     commands_.SaveLabel();
 
-    EXPECT_EQ(DialogLog(),
-              (std::vector<Text>{"ask|输入此信息的标签名称：|",
-                                 "message|标签已经存在，请重新输入|信息：|0",
-                                 "ask|输入此信息的标签名称：|b"}));
+    EXPECT_EQ(DialogLog(), (std::vector<Text>{"ask|输入此信息的标签名称：|",
+                                              "message|标签已经存在，请重新输入|信息：|0",
+                                              "ask|输入此信息的标签名称：|b"}));
     EXPECT_EQ(Alpha(), alphaBytes_);
     EXPECT_EQ(TreeDump(), tree);
     EXPECT_EQ(workspace_.CurrentLabel(), "");
