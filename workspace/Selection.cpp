@@ -229,7 +229,7 @@ SaveResult Workspace::SaveUnderNewLabel(const Text& document) {
 std::optional<Text> Workspace::AskFreeLabel(const Text& document) {
     Text entered;
     for (;;) {
-        const std::optional<Text> name =
+        std::optional<Text> name =
             parts_.dialogs.AskText(text::InterfaceText(kLabelNamePrompt), entered);
         if (!name || name->empty() || RefusesInvalidLabel(parts_.dialogs, *name)) {
             return std::nullopt;
