@@ -85,6 +85,7 @@ void BuildToolbar(QToolBar& bar, const CommandRegistry& commands) {
                                             bar.style()->standardIcon(entry.fallbackIcon));
         QAction* action = bar.addAction(icon, FromUtf8(entry.tooltip));
         action->setToolTip(FromUtf8(entry.tooltip));
+        action->setData(static_cast<int>(entry.command));
         const int index = static_cast<int>(i);
         QObject::connect(action, &QAction::triggered, &bar,
                          [&commands, index] { HandleToolbarButton(index, commands); });

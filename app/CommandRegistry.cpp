@@ -6,6 +6,9 @@ namespace quorvel::app {
 
 void CommandRegistry::Connect(CommandId id, Handler handler) {
     handlers_.insert_or_assign(id, std::move(handler));
+    if (listener_) {
+        listener_(id);
+    }
 }
 
 bool CommandRegistry::IsConnected(CommandId id) const {

@@ -19,6 +19,8 @@ public:
     using Handler = std::function<void()>;
     // Runs a command's handler: whatever must hold while any command runs goes around it.
     using Scope = std::function<void(const Handler&)>;
+    // Told of every id that gains a handler, so that its menu item and button become usable.
+    using ConnectionListener = std::function<void(CommandId)>;
 
     // Connects the handler to the id, replacing any earlier one.
     void Connect(CommandId id, Handler handler);
@@ -27,10 +29,12 @@ public:
     // yet does nothing.
     RunOutcome Run(CommandId id) const;
     void SetScope(Scope scope) { scope_ = std::move(scope); }
+    void SetConnectionListener(ConnectionListener listener) { listener_ = std::move(listener); }
 
 private:
     std::map<CommandId, Handler> handlers_;
     Scope scope_;
+    ConnectionListener listener_;
 };
 
 } // namespace quorvel::app

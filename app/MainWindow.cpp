@@ -98,6 +98,8 @@ MainWindow::MainWindow(ProgramState& state, StartupOptions options)
 
     SetUpMainWindow();
     ConnectCommands();
+    EnableConnectedItems();
+    commands_.SetConnectionListener([this](CommandId) { EnableConnectedItems(); });
     clock_->start();
 }
 
@@ -194,6 +196,20 @@ void MainWindow::ConnectLabelCommands() {
     commands_.Connect(CommandId::RenameNode, [&labels] { labels.RenameNode(); });
     commands_.Connect(CommandId::DeleteNode, [&labels] { labels.DeleteNode(); });
     commands_.Connect(CommandId::ShowWholeDocument, [&labels] { labels.ShowWholeDocument(); });
+}
+
+// An item whose command is not built yet is shown but cannot be chosen: no item silently does
+// nothing.
+void MainWindow::EnableConnectedItems() {
+    for (const auto& [id, item] : menus_.actions) {
+        item->setEnabled(commands_.IsConnected(id));
+    }
+    for (QAction* button : toolBar_->actions()) {
+        const QVariant command = button->data();
+        if (command.isValid()) {
+            button->setEnabled(commands_.IsConnected(static_cast<CommandId>(command.toInt())));
+        }
+    }
 }
 
 QAction* MainWindow::action(CommandId id) const {

@@ -101,6 +101,7 @@ private:
     void ConnectDocumentCommands();
     void ConnectLabelCommands();
     void ConnectWorkspace();
+    void EnableConnectedItems();
     void FirstActivation();
     int MenuBarBottom() const;
     QPoint CentralOffset() const;

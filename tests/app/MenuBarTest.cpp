@@ -133,7 +133,7 @@ TEST_F(MenuBarTest, HoldsEveryMenuAndItemInOrder) {
     EXPECT_EQ(lines, kExpectedMenuBar);
 }
 
-TEST_F(MenuBarTest, EveryItemIsEnabledVisibleAndOnlyAutoSaveCheckableAndChecked) {
+TEST_F(MenuBarTest, EveryItemIsVisibleAndOnlyAutoSaveCheckableAndChecked) {
     Start(); // no settings file: the window as created
     std::vector<QMenu*> menus;
     for (QAction* top : Window().menuBar()->actions()) {
@@ -145,7 +145,6 @@ TEST_F(MenuBarTest, EveryItemIsEnabledVisibleAndOnlyAutoSaveCheckableAndChecked)
             if (item->menu() != nullptr) {
                 menus.push_back(item->menu());
             }
-            EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
             EXPECT_TRUE(item->isVisible()) << item->text().toStdString();
             // A first run saves what is typed: only the auto-save item starts checked.
             EXPECT_EQ(item->isChecked(), item == Window().action(CommandId::ToggleAutoSave))
@@ -158,6 +157,29 @@ TEST_F(MenuBarTest, EveryItemIsEnabledVisibleAndOnlyAutoSaveCheckableAndChecked)
     }
     EXPECT_EQ(checkable, 1);
     EXPECT_TRUE(Window().action(CommandId::ToggleAutoSave)->isCheckable());
+}
+
+// No item silently does nothing: an item can be chosen exactly when its command is connected.
+TEST_F(MenuBarTest, AnItemIsEnabledExactlyWhenItsCommandIsConnected) {
+    Start();
+    CommandRegistry& commands = Window().commands();
+    for (int id = 0; id <= static_cast<int>(kLastCommand); ++id) {
+        const auto command = static_cast<CommandId>(id);
+        if (QAction* item = Window().action(command)) {
+            EXPECT_EQ(item->isEnabled(), commands.IsConnected(command)) << id;
+        }
+    }
+    for (QAction* button : Window().toolBar()->actions()) {
+        if (!button->isSeparator()) {
+            EXPECT_EQ(button->isEnabled(),
+                      commands.IsConnected(static_cast<CommandId>(button->data().toInt())))
+                << button->toolTip().toStdString();
+        }
+    }
+    const CommandId unconnected = CommandId::ShowAbout;
+    ASSERT_FALSE(commands.IsConnected(unconnected));
+    commands.Connect(unconnected, [] {});
+    EXPECT_TRUE(Window().action(unconnected)->isEnabled());
 }
 
 TEST_F(MenuBarTest, EachItemRunsItsCommand) {
