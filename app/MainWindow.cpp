@@ -5,6 +5,7 @@
 #include "app/ProgramState.h"
 #include "app/SplitterBar.h"
 #include "app/StartUp.h"
+#include "editor/TextCipher.h"
 #include "store/Backup.h"
 #include "store/Settings.h"
 #include "store/SettingsLocation.h"
@@ -169,6 +170,7 @@ void MainWindow::ConnectCommands() {
     });
     ConnectDocumentCommands();
     ConnectLabelCommands();
+    ConnectCipherCommands();
 }
 
 // 文件(&F), its toolbar buttons 0 and 1 and its shortcuts.
@@ -196,6 +198,14 @@ void MainWindow::ConnectLabelCommands() {
     commands_.Connect(CommandId::RenameNode, [&labels] { labels.RenameNode(); });
     commands_.Connect(CommandId::DeleteNode, [&labels] { labels.DeleteNode(); });
     commands_.Connect(CommandId::ShowWholeDocument, [&labels] { labels.ShowWholeDocument(); });
+}
+
+// 加密文本 and 解密文本 of 功能(&T).
+void MainWindow::ConnectCipherCommands() {
+    textCipher_ = std::make_unique<editor::TextCipher>(editBox_, *dialogs_, state_.cipherPassword);
+    editor::TextCipher& cipher = *textCipher_;
+    commands_.Connect(CommandId::EncryptText, [&cipher] { cipher.EncryptText(); });
+    commands_.Connect(CommandId::DecryptText, [&cipher] { cipher.DecryptText(); });
 }
 
 // An item whose command is not built yet is shown but cannot be chosen: no item silently does

@@ -23,6 +23,9 @@ class QToolBar;
 namespace quorvel::store {
 class Settings;
 }
+namespace quorvel::editor {
+class TextCipher;
+}
 namespace quorvel::ui {
 class Dialogs;
 }
@@ -56,9 +59,9 @@ struct StartupOptions {
 // set-up), the workspace (DocumentList, CurrentState, WindowTitle), the document commands of
 // 文件(&F) with the backups, the label commands of 标签(&B) (both over the workspace and the
 // window's dialogs, and gone before them), the edit recorder with the merger of its held keys'
-// repeats, and Qt's dialogs over this window
+// repeats, the text cipher's commands, and Qt's dialogs over this window
 // when the options give none. Borrows for its whole life: the program-wide state (edit history,
-// ...), which outlives it, and the dialogs when the options give them.
+// cipher password, ...), which outlives it, and the dialogs when the options give them.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
@@ -100,6 +103,7 @@ private:
     void ConnectCommands();
     void ConnectDocumentCommands();
     void ConnectLabelCommands();
+    void ConnectCipherCommands();
     void ConnectWorkspace();
     void EnableConnectedItems();
     void FirstActivation();
@@ -129,6 +133,8 @@ private:
     std::unique_ptr<workspace::DocumentCommands> documentCommands_;
     std::unique_ptr<workspace::LabelCommands> labelCommands_;
     editor::EditRecorder recorder_;
+    // 加密文本 and 解密文本, over the edit box, the dialogs and the program's cipher password.
+    std::unique_ptr<editor::TextCipher> textCipher_;
     // Installed on the application once the menus give it the undo and redo keys.
     std::unique_ptr<KeyRepeatMerger> keyRepeat_;
 

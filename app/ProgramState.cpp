@@ -9,7 +9,7 @@ std::unique_ptr<ProgramState> CreateProgramState() {
 }
 
 void ReleaseProgramState(std::unique_ptr<ProgramState>& state) {
-    state.reset();
+    state.reset(); // the cipher password wipes itself
 }
 
 } // namespace quorvel::app

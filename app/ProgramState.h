@@ -2,6 +2,7 @@
 
 #include "editor/EditHistory.h"
 #include "text/CodePage.h"
+#include "text/Secret.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,8 +24,8 @@ struct ScreenPoint {
 // entry (or a test) for the whole run; the main window only borrows it.
 struct ProgramState {
     editor::EditHistory history;
-    Text cipherPassword;
-    ScreenPoint colourDialogAnchor; // where the last colour dialog was asked for
+    text::SecretText cipherPassword; // "" at start; wiped when replaced and at exit
+    ScreenPoint colourDialogAnchor;  // where the last colour dialog was asked for
 };
 
 // The state with its initial values; the history holds its one empty entry (InitHistory).

@@ -26,6 +26,12 @@ enum class ExistingFile {
     Accept,         // the command only adds to the file: it is taken without a question
 };
 
+// What the input box's entry line shows of the typed text.
+enum class EntryEcho {
+    Normal,
+    Masked, // a password: a mark for each character
+};
+
 // The title of a message box that has none of its own: "信息：".
 const Text& DefaultMessageTitle();
 
@@ -42,8 +48,13 @@ public:
     MessageAnswer ShowMessage(const Text& text, const Text& title, MessageStyle style) {
         return ShowMessage(text, title, style, MessageAnswer::Yes);
     }
-    // The entered line, or nothing on Cancel.
-    virtual std::optional<Text> AskText(const Text& prompt, const Text& initialText) = 0;
+    // The entered line, or nothing on Cancel. The box carries the program's name as its title,
+    // none of its own.
+    virtual std::optional<Text> AskText(const Text& prompt, const Text& initialText,
+                                        EntryEcho echo) = 0;
+    std::optional<Text> AskText(const Text& prompt, const Text& initialText) {
+        return AskText(prompt, initialText, EntryEcho::Normal);
+    }
     // File dialogs with the filter "文本文件(*.txt)" and the default suffix "txt", opened in
     // startDirectory when it is not empty; the chosen path, or nothing on Cancel.
     virtual std::optional<std::string> AskOpenFile(const Text& title,

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSpacerItem>
 
@@ -122,10 +123,12 @@ MessageAnswer QtDialogs::ShowMessage(const Text& text, const Text& title, Messag
     return MessageAnswer::Ok;
 }
 
-std::optional<Text> QtDialogs::AskText(const Text& prompt, const Text& initialText) {
+std::optional<Text> QtDialogs::AskText(const Text& prompt, const Text& initialText,
+                                       EntryEcho echo) {
     QInputDialog dialog(parent_);
     dialog.setWindowTitle(QStringLiteral("Quorvel")); // the program's name, not the executable's
     dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextEchoMode(echo == EntryEcho::Masked ? QLineEdit::Password : QLineEdit::Normal);
     dialog.setLabelText(Decode(prompt));
     dialog.setTextValue(Decode(initialText));
     if (dialog.exec() != QDialog::Accepted) {

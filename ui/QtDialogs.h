@@ -15,7 +15,9 @@ public:
     using Dialogs::ShowMessage;
     MessageAnswer ShowMessage(const Text& text, const Text& title, MessageStyle style,
                               MessageAnswer defaultAnswer) override;
-    std::optional<Text> AskText(const Text& prompt, const Text& initialText) override;
+    using Dialogs::AskText;
+    std::optional<Text> AskText(const Text& prompt, const Text& initialText,
+                                EntryEcho echo) override;
     std::optional<std::string> AskOpenFile(const Text& title,
                                            const std::string& startDirectory) override;
     std::optional<std::string> AskSaveFile(const Text& title, const std::string& startDirectory,

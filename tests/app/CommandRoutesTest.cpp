@@ -1,6 +1,6 @@
-// The document, label and backup commands reached on the real main window from each of their
-// routes: the menu bar item, the shortcut, the toolbar button and the tree's pop-up. Every route
-// must run the real command, seen by the first dialog the command shows (answered No or
+// The document, label, backup and cipher commands reached on the real main window from each of
+// their routes: the menu bar item, the shortcut, the toolbar button and the tree's pop-up. Every
+// route must run the real command, seen by the first dialog the command shows (answered No or
 // Cancel, so nothing else happens).
 #include "MainWindowFixture.h"
 #include "ui/EditBox.h"
@@ -70,6 +70,7 @@ struct CommandRoutes {
 
 constexpr const char* kFileMenu = "文件(&F)";
 constexpr const char* kLabelMenu = "标签(&B)";
+constexpr const char* kFunctionMenu = "功能(&T)";
 constexpr Qt::Key kNoKey = Qt::Key_unknown;
 constexpr DialogKind kMessage = DialogKind::Message;
 
@@ -166,6 +167,20 @@ const CommandRoutes kCommands[] = {
      Qt::Key_Q,
      -1,
      {}},
+    {"EncryptText",
+     CommandId::EncryptText,
+     kFunctionMenu,
+     "加密文本",
+     kNoKey,
+     -1,
+     {DialogKind::Text, "请输入加密密码："}},
+    {"DecryptText",
+     CommandId::DecryptText,
+     kFunctionMenu,
+     "解密文本",
+     kNoKey,
+     -1,
+     {DialogKind::Text, "请输入解密密码："}},
 };
 
 struct RouteCase {

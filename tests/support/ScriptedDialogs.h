@@ -71,6 +71,7 @@ struct ShownDialog {
     std::string startDirectory;
     std::optional<ui::ExistingFile> existing;
     ui::MessageAnswer defaultAnswer = ui::MessageAnswer::Yes; // a message's answer to Enter
+    ui::EntryEcho echo = ui::EntryEcho::Normal;               // what an input box shows as typed
 };
 
 inline std::ostream& operator<<(std::ostream& out, const ShownDialog& shown) {
@@ -80,6 +81,9 @@ inline std::ostream& operator<<(std::ostream& out, const ShownDialog& shown) {
             << static_cast<int>(shown.style);
     } else if (shown.kind == DialogKind::Text) {
         out << " \"" << shown.text << "\" with \"" << shown.initialText << "\"";
+        if (shown.echo == ui::EntryEcho::Masked) {
+            out << ", masked";
+        }
     } else {
         out << " \"" << shown.title << "\" in \"" << shown.startDirectory << "\"";
         if (shown.existing) {
@@ -127,9 +131,12 @@ public:
         return answer ? answer->message : ui::MessageAnswer::No;
     }
 
-    std::optional<Text> AskText(const Text& prompt, const Text& initialText) override {
+    using ui::Dialogs::AskText;
+    std::optional<Text> AskText(const Text& prompt, const Text& initialText,
+                                ui::EntryEcho echo) override {
         shown_.push_back(
             {DialogKind::Text, prompt, {}, ui::MessageStyle::Plain, initialText, {}, std::nullopt});
+        shown_.back().echo = echo;
         return Entered(Take(DialogKind::Text));
     }
 

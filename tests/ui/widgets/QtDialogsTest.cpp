@@ -206,6 +206,7 @@ TEST(QtDialogs, TheInputBoxGivesBackTheBytesOfItsLine) {
             }
             EXPECT_EQ(input->labelText(), QStringLiteral("新标签名:"));
             EXPECT_EQ(input->windowTitle().toStdString(), "Quorvel");
+            EXPECT_EQ(input->textEchoMode(), QLineEdit::Normal);
             input->accept();
         }});
         EXPECT_EQ(dialogs.AskText("新标签名:", initial), std::optional<Text>(initial));
@@ -225,6 +226,26 @@ TEST(QtDialogs, TheInputBoxGivesBackTheBytesOfItsLine) {
         ModalScript script({[](QWidget* widget) { widget->close(); }});
         EXPECT_EQ(dialogs.AskText("name", "kept"), std::nullopt);
     }
+}
+
+TEST(QtDialogs, APasswordIsTypedIntoAMaskedLine) {
+    QtDialogs dialogs(nullptr);
+    ModalScript script({[](QWidget* widget) {
+        auto* input = As<QInputDialog>(widget);
+        if (input == nullptr) {
+            return;
+        }
+        EXPECT_EQ(input->textEchoMode(), QLineEdit::Password);
+        // The same title as every input box: none of its own.
+        EXPECT_EQ(input->windowTitle().toStdString(), "Quorvel");
+        auto* line = input->findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(line, QStringLiteral("s3cret"));
+        QTest::keyClick(line, Qt::Key_Return);
+    }});
+    EXPECT_EQ(dialogs.AskText("请输入加密密码：", "", EntryEcho::Masked),
+              std::optional<Text>("s3cret"));
 }
 
 TEST(QtDialogs, TheSaveDialogAddsTheSuffixAndConfirmsReplacing) {

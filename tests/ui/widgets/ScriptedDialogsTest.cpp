@@ -21,7 +21,7 @@ TEST(ScriptedDialogs, AnswersFromTheQueueAndRecordsWhatWasShown) {
     EXPECT_EQ(dialogs.ShowMessage("delete?", "title", MessageStyle::YesNoQuestion),
               MessageAnswer::Yes);
     EXPECT_EQ(dialogs.AskText("name:", "old"), std::optional<Text>("new name"));
-    EXPECT_EQ(dialogs.AskText("again:", ""), std::nullopt);
+    EXPECT_EQ(dialogs.AskText("again:", "", ui::EntryEcho::Masked), std::nullopt);
     EXPECT_EQ(dialogs.AskOpenFile("open", "/home"), std::optional<std::string>("/tmp/a.txt"));
     EXPECT_EQ(dialogs.AskSaveFile("save", "", ui::ExistingFile::ConfirmReplace),
               std::optional<std::string>("/tmp/b.txt"));
@@ -38,6 +38,8 @@ TEST(ScriptedDialogs, AnswersFromTheQueueAndRecordsWhatWasShown) {
     EXPECT_EQ(shown[1].kind, DialogKind::Text);
     EXPECT_EQ(shown[1].text, "name:");
     EXPECT_EQ(shown[1].initialText, "old");
+    EXPECT_EQ(shown[1].echo, ui::EntryEcho::Normal);
+    EXPECT_EQ(shown[2].echo, ui::EntryEcho::Masked);
     EXPECT_EQ(shown[3].kind, DialogKind::OpenFile);
     EXPECT_EQ(shown[3].title, "open");
     EXPECT_EQ(shown[3].startDirectory, "/home");
