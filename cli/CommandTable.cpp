@@ -2,54 +2,65 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 namespace quorvel::cli {
 namespace {
 
-enum class ManualFlag { NotTaken, Taken };
+// The one option a command takes before its arguments.
+enum class CommandOption {
+    None,
+    Manual,       // --manual: the manual backup
+    PasswordFile, // --password-file FILE: the password's file
+};
 
 struct Command {
     std::string_view name;
     std::string_view arguments; // as shown in the usage text
     std::size_t minArguments;
     std::size_t maxArguments;
-    ManualFlag manualFlag;
+    CommandOption option;
     Handler handler;
     std::string_view summary;
 };
 
 constexpr std::array kCommands{
-    Command{"labels", "DOC", 1, 1, ManualFlag::NotTaken, ListLabelsCommand,
+    Command{"labels", "DOC", 1, 1, CommandOption::None, ListLabelsCommand,
             "list the labels of DOC, one a line"},
-    Command{"read", "DOC LABEL", 2, 2, ManualFlag::NotTaken, ReadCommand,
+    Command{"read", "DOC LABEL", 2, 2, CommandOption::None, ReadCommand,
             "print the text of a section"},
-    Command{"save", "DOC LABEL", 2, 2, ManualFlag::NotTaken, SaveCommand,
+    Command{"save", "DOC LABEL", 2, 2, CommandOption::None, SaveCommand,
             "set a section's text from standard input"},
-    Command{"new", "DOC LABEL", 2, 2, ManualFlag::NotTaken, NewCommand,
+    Command{"new", "DOC LABEL", 2, 2, CommandOption::None, NewCommand,
             "add an empty section for a new label"},
-    Command{"rename", "DOC OLD NEW", 3, 3, ManualFlag::NotTaken, RenameCommand, "rename a label"},
-    Command{"delete", "DOC LABEL", 2, 2, ManualFlag::NotTaken, DeleteCommand, "delete a section"},
-    Command{"cat", "DOC", 1, 1, ManualFlag::NotTaken, CatCommand, "print the whole document"},
-    Command{"backup", "[--manual] DOC", 1, 1, ManualFlag::Taken, BackupCommand,
+    Command{"rename", "DOC OLD NEW", 3, 3, CommandOption::None, RenameCommand, "rename a label"},
+    Command{"delete", "DOC LABEL", 2, 2, CommandOption::None, DeleteCommand, "delete a section"},
+    Command{"cat", "DOC", 1, 1, CommandOption::None, CatCommand, "print the whole document"},
+    Command{"backup", "[--manual] DOC", 1, 1, CommandOption::Manual, BackupCommand,
             "make the automatic (over 4 bytes) or manual backup"},
-    Command{"restore", "[--manual] DOC", 1, 1, ManualFlag::Taken, RestoreCommand,
+    Command{"restore", "[--manual] DOC", 1, 1, CommandOption::Manual, RestoreCommand,
             "copy the automatic or manual backup over DOC"},
-    Command{"get", "INI SECTION KEY [DEFAULT]", 3, 4, ManualFlag::NotTaken, GetCommand,
+    Command{"get", "INI SECTION KEY [DEFAULT]", 3, 4, CommandOption::None, GetCommand,
             "print a setting"},
-    Command{"set", "INI SECTION KEY VALUE", 4, 4, ManualFlag::NotTaken, SetCommand,
+    Command{"set", "INI SECTION KEY VALUE", 4, 4, CommandOption::None, SetCommand,
             "write a setting"},
-    Command{"registry", "INI", 1, 1, ManualFlag::NotTaken, RegistryCommand,
+    Command{"registry", "INI", 1, 1, CommandOption::None, RegistryCommand,
             "list the registered documents, one a line"},
-    Command{"register", "INI PATH", 2, 2, ManualFlag::NotTaken, RegisterCommand,
+    Command{"register", "INI PATH", 2, 2, CommandOption::None, RegisterCommand,
             "add a document to the registry"},
-    Command{"unregister", "INI PATH", 2, 2, ManualFlag::NotTaken, UnregisterCommand,
+    Command{"unregister", "INI PATH", 2, 2, CommandOption::None, UnregisterCommand,
             "remove a document from the registry"},
-    Command{"reregister", "INI OLD NEW", 3, 3, ManualFlag::NotTaken, ReregisterCommand,
+    Command{"reregister", "INI OLD NEW", 3, 3, CommandOption::None, ReregisterCommand,
             "replace a registered path"},
+    Command{"encrypt", "[--password-file FILE]", 0, 0, CommandOption::PasswordFile, EncryptCommand,
+            "standard input as cipher text, two hex digits a byte"},
+    Command{"decrypt", "[--password-file FILE]", 0, 0, CommandOption::PasswordFile, DecryptCommand,
+            "cipher text on standard input back to its bytes"},
 };
 
 constexpr std::string_view kManualOption = "--manual";
+constexpr std::string_view kPasswordFileOption = "--password-file";
 
 std::string UsageEntry(std::string_view synopsis, std::string_view summary) {
     constexpr std::size_t kSummaryColumn = 36;
@@ -69,8 +80,13 @@ std::string UsageText() {
              "Arguments are taken as bytes, as given; output is written byte for byte.\n"
              "QUORVEL_CODEPAGE=936 (or utf-8) sets the code page, else the locale decides.\n"
              "\n"
-             "Exit status: 0 done; 1 not found, already there, refused or nothing made;\n"
-             "2 wrong usage; 3 a file could not be read or written.\n";
+             "The cipher of encrypt and decrypt is obfuscation, not encryption: anyone can\n"
+             "read the text back without the password. The password is the first line of\n"
+             "FILE, or is asked on the terminal; it is never taken as an argument.\n"
+             "\n"
+             "Exit status: 0 done; 1 not found, already there, refused or nothing made (encrypt:\n"
+             "the input holds a zero byte, where decrypt would stop); 2 wrong usage or no\n"
+             "terminal to ask for the password; 3 a file could not be read or written.\n";
     return usage;
 }
 
@@ -109,14 +125,23 @@ Status RunCommandLine(std::span<const Text> arguments, Console& console) {
     }
     std::span<const Text> rest = arguments.subspan(1);
     BackupKind backupKind = BackupKind::Startup;
-    if (command->manualFlag == ManualFlag::Taken && !rest.empty() && rest[0] == kManualOption) {
+    std::optional<std::string_view> passwordFile;
+    if (command->option == CommandOption::Manual && !rest.empty() && rest[0] == kManualOption) {
         backupKind = BackupKind::Manual;
         rest = rest.subspan(1);
+    }
+    if (command->option == CommandOption::PasswordFile && !rest.empty() &&
+        rest[0] == kPasswordFileOption) {
+        if (rest.size() < 2) {
+            return UsageError(console, std::string(kPasswordFileOption) + " needs a FILE");
+        }
+        passwordFile = rest[1];
+        rest = rest.subspan(2);
     }
     if (rest.size() < command->minArguments || rest.size() > command->maxArguments) {
         return UsageError(console, "wrong number of arguments for " + std::string(command->name));
     }
-    return command->handler(Invocation{rest, backupKind, console});
+    return command->handler(Invocation{rest, backupKind, passwordFile, console});
 }
 
 } // namespace quorvel::cli

@@ -2,6 +2,7 @@
 
 #include "cli/Console.h"
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -15,8 +16,9 @@ enum class BackupKind { Startup, Manual };
 // One run of one command, made by RunCommandLine: it lends the arguments (owned by main) and the
 // console for the length of the call.
 struct Invocation {
-    std::span<const Text> arguments; // after the command name and any --manual
+    std::span<const Text> arguments; // after the command name and any option
     BackupKind backupKind = BackupKind::Startup;
+    std::optional<std::string_view> passwordFile; // --password-file FILE
     Console& console;
 };
 
@@ -40,6 +42,10 @@ Status RegistryCommand(const Invocation& run);
 Status RegisterCommand(const Invocation& run);
 Status UnregisterCommand(const Invocation& run);
 Status ReregisterCommand(const Invocation& run);
+
+// The text cipher of the window, over standard input (CipherCommands.cpp).
+Status EncryptCommand(const Invocation& run);
+Status DecryptCommand(const Invocation& run);
 
 // Picks the command named by the first argument from the command table and runs it.
 Status RunCommandLine(std::span<const Text> arguments, Console& console);

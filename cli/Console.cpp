@@ -79,6 +79,35 @@ std::optional<Text> ReadAllInput() {
     }
 }
 
+InputEnd ReadInputInPieces(std::size_t pieceSize,
+                           const std::function<bool(std::string_view piece)>& take) {
+    std::string buffer(pieceSize, '\0');
+    // Each piece is filled before it is handed on (a pipe gives 64 KiB at a time), so the taker's
+    // writes are few and large.
+    for (bool atEnd = false; !atEnd;) {
+        std::size_t filled = 0;
+        while (filled < buffer.size()) {
+            const ssize_t got =
+                ::read(STDIN_FILENO, buffer.data() + filled, buffer.size() - filled);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                return InputEnd::ReadFailed;
+            }
+            if (got == 0) {
+                atEnd = true;
+                break;
+            }
+            filled += static_cast<std::size_t>(got);
+        }
+        if (filled > 0 && !take(std::string_view(buffer.data(), filled))) {
+            return InputEnd::Stopped;
+        }
+    }
+    return InputEnd::Finished;
+}
+
 PathState ProbePath(const store::Path& path) {
     struct stat info {};
     if (path.empty()) {

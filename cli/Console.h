@@ -2,6 +2,7 @@
 
 #include "store/FileIo.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,18 @@ std::string PathWithProblem(const store::Path& path);
 
 // All of standard input, zero bytes and line breaks as they are; nothing when it cannot be read.
 std::optional<Text> ReadAllInput();
+
+// How a reading of standard input in pieces ended.
+enum class InputEnd {
+    Finished,   // at its end
+    Stopped,    // the taker wanted no more
+    ReadFailed, // it could not be read
+};
+
+// Hands standard input on in pieces of at most pieceSize bytes, as they come; the taker returns
+// false to stop early. Only one piece is held at a time, whatever the input's size.
+InputEnd ReadInputInPieces(std::size_t pieceSize,
+                           const std::function<bool(std::string_view piece)>& take);
 
 // What the tool finds at a path before it hands the path to the store.
 enum class PathState {

@@ -5,11 +5,15 @@
 
 namespace quorvel::text {
 
+void WipeBytes(std::span<char> bytes) {
+    explicit_bzero(bytes.data(), bytes.size());
+}
+
 void WipeText(Text& text) {
     // Spare capacity may still hold bytes of an earlier, longer value: make it part of the text
     // (no reallocation below the capacity) and wipe the whole buffer.
     text.resize(text.capacity());
-    explicit_bzero(text.data(), text.size());
+    WipeBytes(text);
     text.clear();
 }
 

@@ -2,11 +2,15 @@
 
 #include "text/CodePage.h"
 
+#include <span>
 #include <string_view>
 
 // Secrets (the cipher password) are wiped from memory once they are no longer needed, so that a
 // core dump or a later reuse of the memory does not hand them on.
 namespace quorvel::text {
+
+// Overwrites the bytes with zeros in a way the compiler may not drop.
+void WipeBytes(std::span<char> bytes);
 
 // Overwrites every byte the text holds, its spare capacity included, in a way the compiler may not
 // drop, and leaves it empty.

@@ -26,6 +26,10 @@ void WriteFixture(const TempDir& dir) {
     WriteBytes(dir.File("tiny.txt"), "abcd");
     WriteBytes(dir.File("手备_doc.txt"), kManualBackup);
     WriteBytes(dir.File("kelmora.ini"), kIni);
+    // The cipher's passwords: "a" gives the key digits 1100001; the others' first lines are empty.
+    WriteBytes(dir.File("password.txt"), "a");
+    WriteBytes(dir.File("lf-password.txt"), "\nsecret");
+    WriteBytes(dir.File("cr-password.txt"), "\rsecret");
     std::filesystem::create_directory(dir.File("folder"));
 }
 
@@ -77,6 +81,7 @@ TEST_P(QuorvelNotes, RunsAsDescribed) {
     if (c.disk == Disk::Full) {
         options.fileSizeLimit = 4; // no file can grow past 4 bytes
     }
+    options.terminal = Terminal::None; // nothing may wait for a password typed on the terminal
     const ProcessResult result = RunProcess(QUORVEL_NOTES_PATH, arguments, options);
 
     EXPECT_EQ(result.status, c.status);
@@ -506,6 +511,72 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
+    Cipher, QuorvelNotes,
+    ::testing::Values(
+        CliCase{.name = "EncryptUnderThePasswordFile",
+                .arguments = {"encrypt", "--password-file", "{D}/password.txt"},
+                .input = "abc",
+                .out = "606163"},
+        CliCase{.name = "EncryptTakesTheFirstLineBeforeALineFeed",
+                .arguments = {"encrypt", "--password-file", "{D}/lf-password.txt"},
+                .input = "abc",
+                .out = "616263"},
+        CliCase{.name = "EncryptTakesTheFirstLineBeforeACarriageReturn",
+                .arguments = {"encrypt", "--password-file", "{D}/cr-password.txt"},
+                .input = "ab\r\n",
+                .out = "61620D0A"},
+        CliCase{.name = "EncryptNothing",
+                .arguments = {"encrypt", "--password-file", "{D}/password.txt"}},
+        CliCase{.name = "EncryptAZeroByteWarnsThatDecryptStopsThere",
+                .arguments = {"encrypt", "--password-file", "{D}/lf-password.txt"},
+                .input = "a\0b"s,
+                .status = 1,
+                .out = "610062",
+                .errHas = "zero byte"},
+        CliCase{.name = "DecryptUnderThePasswordFile",
+                .arguments = {"decrypt", "--password-file", "{D}/password.txt"},
+                .input = "606163",
+                .out = "abc"},
+        CliCase{.name = "DecryptLowercaseAndAnOddLastDigit",
+                .arguments = {"decrypt", "--password-file", "{D}/password.txt"},
+                .input = "6a6b6",
+                .out = "kl\x06"},
+        CliCase{.name = "DecryptStopsAtTheZeroByte",
+                .arguments = {"decrypt", "--password-file", "{D}/lf-password.txt"},
+                .input = "61006263",
+                .out = "a"},
+        CliCase{.name = "EncryptWithAMissingPasswordFile",
+                .arguments = {"encrypt", "--password-file", "{D}/missing.txt"},
+                .input = "abc",
+                .status = 3,
+                .errHas = "no such password file: {D}/missing.txt"},
+        CliCase{.name = "DecryptWithAPasswordFileThatIsAFolder",
+                .arguments = {"decrypt", "--password-file", "{D}/folder"},
+                .input = "616263",
+                .status = 3,
+                .errHas = "cannot read the password file: {D}/folder"},
+        CliCase{.name = "EncryptWithoutATerminalOrAPasswordFile",
+                .arguments = {"encrypt"},
+                .input = "abc",
+                .status = 2,
+                .errHas = "no terminal to ask for the password: give --password-file FILE"},
+        CliCase{.name = "DecryptWithoutATerminalOrAPasswordFile",
+                .arguments = {"decrypt"},
+                .input = "616263",
+                .status = 2,
+                .errHas = "no terminal"},
+        CliCase{.name = "APasswordIsNeverAnArgument",
+                .arguments = {"encrypt", "secret"},
+                .input = "abc",
+                .status = 2,
+                .errHas = "Usage:"},
+        CliCase{.name = "PasswordFileOptionWithoutAFile",
+                .arguments = {"decrypt", "--password-file"},
+                .status = 2,
+                .errHas = "--password-file needs a FILE"}),
+    CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
     Usage, QuorvelNotes,
     ::testing::Values(
         CliCase{.name = "NoCommand", .arguments = {}, .status = 2, .errHas = "Usage:"},
@@ -549,11 +620,12 @@ TEST(QuorvelNotesHelp, PrintsTheCommandListOnStandardOutput) {
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.out.rfind("Usage: quorvel-notes", 0), 0u);
-        for (const char* command :
-             {"labels", "read", "save", "new", "rename", "delete", "cat", "backup", "restore",
-              "get", "set", "registry", "register", "unregister", "reregister"}) {
+        for (const char* command : {"labels", "read", "save", "new", "rename", "delete", "cat",
+                                    "backup", "restore", "get", "set", "registry", "register",
+                                    "unregister", "reregister", "encrypt", "decrypt"}) {
             EXPECT_NE(result.out.find("\n  "s + command + " "), std::string::npos) << command;
         }
+        EXPECT_NE(result.out.find("obfuscation, not encryption"), std::string::npos);
     }
 }
 
