@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSpacerItem>
 
 namespace quorvel::ui {
@@ -20,6 +21,24 @@ constexpr int kTitleBarButtonsWidth = 150;
 
 QString Decode(const Text& text) {
     return DecodeForDisplay(text);
+}
+
+// Runs a modal dialog and gives the focus back at once to the control that had it, as the desktop's
+// own modal boxes do. Without this, an X11 window manager activates the parent window only some
+// time after the dialog is gone, and until then no control has the focus: a command that writes
+// the edit box right after its dialog would not count as an edit of the box, and its result would
+// not be saved.
+int ExecReturningFocus(QDialog& dialog) {
+    const QPointer<QWidget> window = QApplication::activeWindow();
+    const QPointer<QWidget> control = QApplication::focusWidget();
+    const int result = dialog.exec();
+    const QWidget* active = QApplication::activeWindow();
+    const bool focusStillWithTheDialog = active == nullptr || active == &dialog;
+    if (window != nullptr && control != nullptr && window->isVisible() && focusStillWithTheDialog) {
+        QApplication::setActiveWindow(window);
+        control->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return result;
 }
 
 std::optional<std::string> AskFile(QWidget* parent, const Text& title,
@@ -36,7 +55,7 @@ std::optional<std::string> AskFile(QWidget* parent, const Text& title,
         dialog.setDirectory(QFile::decodeName(
             QByteArray(startDirectory.data(), static_cast<qsizetype>(startDirectory.size()))));
     }
-    if (dialog.exec() != QDialog::Accepted) {
+    if (ExecReturningFocus(dialog) != QDialog::Accepted) {
         return std::nullopt;
     }
     const QStringList files = dialog.selectedFiles();
@@ -76,7 +95,7 @@ QMessageBox::StandardButton ButtonOf(MessageAnswer answer) {
 
 int ExecWideEnoughForTitle(QMessageBox& box) {
     HoldWideEnoughForTitle(box);
-    return box.exec();
+    return ExecReturningFocus(box);
 }
 
 } // namespace
@@ -131,7 +150,7 @@ std::optional<Text> QtDialogs::AskText(const Text& prompt, const Text& initialTe
     dialog.setTextEchoMode(echo == EntryEcho::Masked ? QLineEdit::Password : QLineEdit::Normal);
     dialog.setLabelText(Decode(prompt));
     dialog.setTextValue(Decode(initialText));
-    if (dialog.exec() != QDialog::Accepted) {
+    if (ExecReturningFocus(dialog) != QDialog::Accepted) {
         return std::nullopt;
     }
     return EncodeFromDisplay(dialog.textValue());

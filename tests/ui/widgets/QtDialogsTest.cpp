@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -226,6 +227,35 @@ TEST(QtDialogs, TheInputBoxGivesBackTheBytesOfItsLine) {
         ModalScript script({[](QWidget* widget) { widget->close(); }});
         EXPECT_EQ(dialogs.AskText("name", "kept"), std::nullopt);
     }
+}
+
+// The control that had the focus has it again as soon as the dialog returns, before the window
+// system gets round to activating the window: a command that writes the edit box right after its
+// dialog counts as an edit of the box.
+TEST(QtDialogs, TheFocusIsBackTheMomentADialogCloses) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new QLineEdit(&window);
+    auto* focused = new QLineEdit(&window);
+    layout->addWidget(first);
+    layout->addWidget(focused);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    focused->setFocus();
+    ASSERT_TRUE(focused->hasFocus());
+    QtDialogs dialogs(&window);
+
+    {
+        ModalScript script({[](QWidget* widget) { QTest::keyClick(widget, Qt::Key_Return); }});
+        EXPECT_EQ(dialogs.AskText("name", "x", EntryEcho::Masked), std::optional<Text>("x"));
+    }
+    EXPECT_TRUE(focused->hasFocus());
+    {
+        ModalScript script({[](QWidget* widget) { widget->close(); }});
+        dialogs.ShowMessage("done", "t", MessageStyle::Plain);
+    }
+    EXPECT_TRUE(focused->hasFocus());
 }
 
 TEST(QtDialogs, APasswordIsTypedIntoAMaskedLine) {
