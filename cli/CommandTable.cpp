@@ -92,7 +92,11 @@ std::string UsageText() {
 
 Status UsageError(const Console& console, std::string_view problem) {
     console.Complain(problem);
-    console.Err("\n" + UsageText());
+    // Appended rather than "\n" + UsageText(): g++ 12 warns (-Wrestrict) on the inlined
+    // prepend.
+    std::string text = "\n";
+    text += UsageText();
+    console.Err(text);
     return Status::Usage;
 }
 
