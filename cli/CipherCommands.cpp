@@ -16,23 +16,23 @@ constexpr std::string_view kPrompt = "Password: ";
 // The password from --password-file, or else from the terminal; a status other than Success
 // when there is none.
 Status TakePassword(const Invocation& run, text::SecretText& password) {
-    const PasswordSource source = run.passwordFile
-                                      ? ReadPasswordFile(Text(*run.passwordFile), password)
-                                      : AskPasswordOnTerminal(kPrompt, password);
-    switch (source) {
-    case PasswordSource::Read:
+    const PasswordOutcome outcome = run.passwordFile
+                                        ? ReadPasswordFile(Text(*run.passwordFile), password)
+                                        : AskPasswordOnTerminal(kPrompt, password);
+    switch (outcome) {
+    case PasswordOutcome::Read:
         return Status::Success;
-    case PasswordSource::Missing:
+    case PasswordOutcome::Missing:
         run.console.Complain("no such password file", *run.passwordFile);
         return Status::FileError;
-    case PasswordSource::Unreadable:
+    case PasswordOutcome::Unreadable:
         if (run.passwordFile) {
             run.console.Complain("cannot read the password file", *run.passwordFile);
         } else {
             run.console.Complain("cannot read the password from the terminal");
         }
         return Status::FileError;
-    case PasswordSource::NoTerminal:
+    case PasswordOutcome::NoTerminal:
         run.console.Complain("no terminal to ask for the password: give --password-file FILE");
         return Status::Usage;
     }

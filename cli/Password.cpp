@@ -96,26 +96,26 @@ private:
 
 } // namespace
 
-PasswordSource ReadPasswordFile(const store::Path& path, text::SecretText& password) {
+PasswordOutcome ReadPasswordFile(const store::Path& path, text::SecretText& password) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return errno == ENOENT || errno == ENOTDIR ? PasswordSource::Missing
-                                                   : PasswordSource::Unreadable;
+        return errno == ENOENT || errno == ENOTDIR ? PasswordOutcome::Missing
+                                                   : PasswordOutcome::Unreadable;
     }
     const bool read = ReadFirstLine(fd, password);
     ::close(fd);
-    return read ? PasswordSource::Read : PasswordSource::Unreadable;
+    return read ? PasswordOutcome::Read : PasswordOutcome::Unreadable;
 }
 
-PasswordSource AskPasswordOnTerminal(std::string_view prompt, text::SecretText& password) {
+PasswordOutcome AskPasswordOnTerminal(std::string_view prompt, text::SecretText& password) {
     const int terminal = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (terminal < 0) {
-        return PasswordSource::NoTerminal;
+        return PasswordOutcome::NoTerminal;
     }
     termios settings{};
     if (::tcgetattr(terminal, &settings) != 0) {
         ::close(terminal);
-        return PasswordSource::NoTerminal;
+        return PasswordOutcome::NoTerminal;
     }
     bool read = false;
     {
@@ -125,7 +125,7 @@ PasswordSource AskPasswordOnTerminal(std::string_view prompt, text::SecretText& 
     }
     store::WriteAll(terminal, "\n"); // the Enter that was not shown
     ::close(terminal);
-    return read ? PasswordSource::Read : PasswordSource::Unreadable;
+    return read ? PasswordOutcome::Read : PasswordOutcome::Unreadable;
 }
 
 } // namespace quorvel::cli

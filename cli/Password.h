@@ -9,7 +9,7 @@
 // echo off. Never an argument, which any user of the machine could read in the process list.
 namespace quorvel::cli {
 
-enum class PasswordSource {
+enum class PasswordOutcome {
     Read,
     Missing,    // the file is not there
     Unreadable, // the file (or the terminal) cannot be read
@@ -17,10 +17,10 @@ enum class PasswordSource {
 };
 
 // The file's bytes up to its first line break (CR or LF), the break left out.
-PasswordSource ReadPasswordFile(const store::Path& path, text::SecretText& password);
+PasswordOutcome ReadPasswordFile(const store::Path& path, text::SecretText& password);
 
 // Shows the prompt on the terminal (/dev/tty, whatever standard input and output are), reads one
 // line with echo off and puts echo back, also when a signal ends the program meanwhile.
-PasswordSource AskPasswordOnTerminal(std::string_view prompt, text::SecretText& password);
+PasswordOutcome AskPasswordOnTerminal(std::string_view prompt, text::SecretText& password);
 
 } // namespace quorvel::cli
