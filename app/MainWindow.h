@@ -5,6 +5,7 @@
 #include "app/CommandRegistry.h"
 #include "app/KeyRepeat.h"
 #include "app/Layout.h"
+#include "editor/EditCommands.h"
 #include "editor/EditRecorder.h"
 #include "store/FileIo.h"
 #include "ui/EditBox.h"
@@ -56,7 +57,7 @@ struct StartupOptions {
 // set-up), the workspace (DocumentList, CurrentState, WindowTitle), the document commands of
 // 文件(&F) with the backups, the label commands of 标签(&B) (both over the workspace and the
 // window's dialogs, and gone before them), the edit recorder with the merger of its held keys'
-// repeats, and Qt's dialogs over this window
+// repeats, the edit commands, and Qt's dialogs over this window
 // when the options give none. Borrows for its whole life: the program-wide state (edit history,
 // ...), which outlives it, and the dialogs when the options give them.
 class MainWindow final : public QMainWindow {
@@ -100,6 +101,7 @@ private:
     void ConnectCommands();
     void ConnectDocumentCommands();
     void ConnectLabelCommands();
+    void ConnectEditCommands();
     void ConnectWorkspace();
     void EnableConnectedItems();
     void FirstActivation();
@@ -129,6 +131,7 @@ private:
     std::unique_ptr<workspace::DocumentCommands> documentCommands_;
     std::unique_ptr<workspace::LabelCommands> labelCommands_;
     editor::EditRecorder recorder_;
+    editor::EditCommands editCommands_{editBox_, statusBar_};
     // Installed on the application once the menus give it the undo and redo keys.
     std::unique_ptr<KeyRepeatMerger> keyRepeat_;
 
