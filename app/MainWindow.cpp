@@ -218,8 +218,9 @@ void MainWindow::ConnectEditCommands() {
         {CommandId::ClearEditBox, &EditCommands::ClearEditBox},
     };
     EditCommands& edit = editCommands_;
-    for (const auto& [id, command] : kEditCommands) {
-        commands_.Connect(id, [&edit, command] { (edit.*command)(); });
+    for (const auto& entry : kEditCommands) {
+        const auto command = entry.second;
+        commands_.Connect(entry.first, [&edit, command] { (edit.*command)(); });
     }
     connect(&editBox_, &ui::EditBox::LeftButtonReleased, this,
             [&edit] { edit.ShowCaretPosition(); });
