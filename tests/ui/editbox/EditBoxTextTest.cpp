@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
-#include <QTextCursor>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <functional>
 #include <ostream>
