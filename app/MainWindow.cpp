@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <utility>
 
 namespace quorvel::app {
 namespace {
@@ -171,6 +172,7 @@ void MainWindow::ConnectCommands() {
     ConnectDocumentCommands();
     ConnectLabelCommands();
     ConnectCipherCommands();
+    ConnectEditCommands();
 }
 
 // 文件(&F), its toolbar buttons 0 and 1 and its shortcuts.
@@ -206,6 +208,32 @@ void MainWindow::ConnectCipherCommands() {
     editor::TextCipher& cipher = *textCipher_;
     commands_.Connect(CommandId::EncryptText, [&cipher] { cipher.EncryptText(); });
     commands_.Connect(CommandId::DecryptText, [&cipher] { cipher.DecryptText(); });
+}
+
+// 编辑(&E)'s clipboard, delete, select-all and case items, 显示横向滚动条(&E), their toolbar
+// buttons 7 to 10, 13 and 14 and their shortcuts; a left click in the edit box shows the caret's
+// line and column.
+void MainWindow::ConnectEditCommands() {
+    using editor::EditCommands;
+    static constexpr std::pair<CommandId, void (EditCommands::*)()> kEditCommands[] = {
+        {CommandId::CopySelection, &EditCommands::CopySelection},
+        {CommandId::CutSelection, &EditCommands::CutSelection},
+        {CommandId::PasteClipboard, &EditCommands::PasteClipboard},
+        {CommandId::DeleteSelection, &EditCommands::DeleteSelection},
+        {CommandId::SelectAll, &EditCommands::SelectAll},
+        {CommandId::SelectAllAndCopy, &EditCommands::SelectAllAndCopy},
+        {CommandId::ToUpperCase, &EditCommands::ToUpperCase},
+        {CommandId::ToLowerCase, &EditCommands::ToLowerCase},
+        {CommandId::ShowHorizontalScrollBar, &EditCommands::ShowHorizontalScrollBar},
+        {CommandId::ClearEditBox, &EditCommands::ClearEditBox},
+    };
+    EditCommands& edit = editCommands_;
+    for (const auto& entry : kEditCommands) {
+        const auto command = entry.second;
+        commands_.Connect(entry.first, [&edit, command] { (edit.*command)(); });
+    }
+    connect(&editBox_, &ui::EditBox::LeftButtonReleased, this,
+            [&edit] { edit.ShowCaretPosition(); });
 }
 
 // An item whose command is not built yet is shown but cannot be chosen: no item silently does

@@ -5,6 +5,7 @@
 #include "app/CommandRegistry.h"
 #include "app/KeyRepeat.h"
 #include "app/Layout.h"
+#include "editor/EditCommands.h"
 #include "editor/EditRecorder.h"
 #include "store/FileIo.h"
 #include "ui/EditBox.h"
@@ -59,7 +60,7 @@ struct StartupOptions {
 // set-up), the workspace (DocumentList, CurrentState, WindowTitle), the document commands of
 // 文件(&F) with the backups, the label commands of 标签(&B) (both over the workspace and the
 // window's dialogs, and gone before them), the edit recorder with the merger of its held keys'
-// repeats, the text cipher's commands, and Qt's dialogs over this window
+// repeats, the text cipher's commands, the edit commands, and Qt's dialogs over this window
 // when the options give none. Borrows for its whole life: the program-wide state (edit history,
 // cipher password, ...), which outlives it, and the dialogs when the options give them.
 class MainWindow final : public QMainWindow {
@@ -104,6 +105,7 @@ private:
     void ConnectDocumentCommands();
     void ConnectLabelCommands();
     void ConnectCipherCommands();
+    void ConnectEditCommands();
     void ConnectWorkspace();
     void EnableConnectedItems();
     void FirstActivation();
@@ -135,6 +137,7 @@ private:
     editor::EditRecorder recorder_;
     // 加密文本 and 解密文本, over the edit box, the dialogs and the program's cipher password.
     std::unique_ptr<editor::TextCipher> textCipher_;
+    editor::EditCommands editCommands_{editBox_, statusBar_};
     // Installed on the application once the menus give it the undo and redo keys.
     std::unique_ptr<KeyRepeatMerger> keyRepeat_;
 

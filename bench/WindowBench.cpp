@@ -1,7 +1,8 @@
 // The window's heavy moments, each beside a baseline measured in the same run: start-up over a
 // full registry, one keystroke into a large text with the history recording, a held Ctrl+Z on it,
-// the look at the files each activation of the window takes, and the history's memory after many
-// small edits. Markdown tables of the goals at the end.
+// the case conversion of the whole large text, the look at the files each activation of the
+// window takes, and the history's memory after many small edits. Markdown tables of the goals at
+// the end.
 #include "app/MainWindow.h"
 #include "app/ProgramState.h"
 #include "bench/AllocationCounter.h"
@@ -11,6 +12,7 @@
 #include "editor/EditHistory.h"
 #include "editor/EditRecorder.h"
 #include "store/Document.h"
+#include "text/TextOps.h"
 #include "ui/ByteCodec.h"
 #include "ui/EditBox.h"
 #include "ui/TreeView.h"
@@ -341,6 +343,84 @@ HeldUndoTimes HoldUndo(const Text& text, const std::string& directory) {
     return times;
 }
 
+// --- Case conversion of the whole text ---------------------------------------------------------
+
+// Ctrl+U and Ctrl+I in turn with nothing selected, so that every run changes the text: the
+// conversion of the bytes alone against a plain copy of them, and the whole command on the real
+// window (read, convert, write back, the history recording it) against a bare QPlainTextEdit
+// given the converted text with setPlainText. The command and its baseline take turns, so that
+// whatever else the machine does falls on both alike; each figure is the fastest of its runs.
+constexpr int kCaseRuns = 9;
+
+struct CaseTimes {
+    double conversion = 0;
+    double copy = 0;
+    double command = 0;
+    double setPlainText = 0;
+};
+
+template <typename Run> double Fastest(int runs, Run run) {
+    return Repeat(runs,
+                  [&run] {
+                      const Clock::time_point start = Clock::now();
+                      run();
+                      return SecondsSince(start);
+                  })
+        .fastest;
+}
+
+CaseTimes ConvertCase(const Text& text, const std::string& directory, QSize boxSize) {
+    CaseTimes times;
+    times.conversion = Fastest(kCaseRuns, [&] {
+        if (text::ToAsciiUpper(text).size() != text.size()) {
+            Fail("the conversion changed the length");
+        }
+    });
+    times.copy = Fastest(kCaseRuns, [&] {
+        if (Text(text).size() != text.size()) {
+            Fail("the copy lost bytes");
+        }
+    });
+
+    std::unique_ptr<app::ProgramState> state = app::CreateProgramState();
+    app::StartupOptions options;
+    options.settingsPath = directory + "/no-settings.ini";
+    options.workingDirectory = directory;
+    auto window = std::make_unique<app::MainWindow>(*state, std::move(options));
+    ui::EditBox& editBox = window->editBox();
+    editBox.WriteText(text);
+    ShowActive(*window);
+    FocusOn(*editBox.widget());
+
+    const QString upper = ui::DecodeForDisplay(text::ToAsciiUpper(text));
+    const QString lower = ui::DecodeForDisplay(text::ToAsciiLower(text));
+    auto edit = std::make_unique<QPlainTextEdit>();
+    edit->resize(boxSize);
+    edit->setPlainText(ui::DecodeForDisplay(text));
+    ShowAndWait(*edit);
+
+    times.command = times.setPlainText = 1e9;
+    for (int run = 0; run < kCaseRuns; ++run) {
+        const bool toUpper = run % 2 == 0;
+        const int entries = state->history.Count();
+        Clock::time_point start = Clock::now();
+        window->commands().Run(toUpper ? app::CommandId::ToUpperCase : app::CommandId::ToLowerCase);
+        times.command = std::min(times.command, SecondsSince(start));
+        if (state->history.Count() != entries + 1 || editBox.ReadText().size() != text.size()) {
+            Fail("the case conversion did not reach the box and the history");
+        }
+        Settle();
+        start = Clock::now();
+        edit->setPlainText(toUpper ? upper : lower);
+        times.setPlainText = std::min(times.setPlainText, SecondsSince(start));
+        Settle();
+    }
+    edit.reset();
+    window.reset();
+    app::ReleaseProgramState(state);
+    return times;
+}
+
 // --- What an activation looks at ----------------------------------------------------------------
 
 // The refresh each activation of the window runs, over the full registry with nothing changed,
@@ -537,6 +617,13 @@ int RunBench() {
     Settle();
     std::printf("held Ctrl+Z, %d queued repeats: merged %s, one write per repeat %s\n", kRepeats,
                 Milliseconds(held.merged).c_str(), Milliseconds(held.oneWritePerRepeat).c_str());
+    const CaseTimes caseTimes = ConvertCase(longText, files.directory(), boxSize);
+    Settle();
+    std::printf("case conversion of the whole text: bytes %s (copy %s); command %s, bare "
+                "setPlainText %s\n",
+                Milliseconds(caseTimes.conversion).c_str(), Milliseconds(caseTimes.copy).c_str(),
+                Milliseconds(caseTimes.command).c_str(),
+                Milliseconds(caseTimes.setPlainText).c_str());
     const RefreshTimes refresh = RefreshUnchanged(files);
     Settle();
     std::printf("refresh with nothing changed: %s; stat of every document %s\n",
@@ -578,6 +665,14 @@ int RunBench() {
         Milliseconds(held.merged), Milliseconds(held.oneWritePerRepeat) + " (one write per repeat)",
         Ratio(held.merged / held.oneWritePerRepeat), "≤ 2 writes (" + Ratio(2.0 / kRepeats) + ")",
         Met(held.merged <= held.oneWritePerRepeat * 2.0 / kRepeats));
+    Row("case conversion of a 10 MiB text, the bytes alone", Milliseconds(caseTimes.conversion),
+        Milliseconds(caseTimes.copy) + " (a copy of the text)",
+        Ratio(caseTimes.conversion / caseTimes.copy), "< 20 ms", Met(caseTimes.conversion < 0.020));
+    Row("Ctrl+U / Ctrl+I on a 10 MiB text, nothing selected (the whole command)",
+        Milliseconds(caseTimes.command),
+        Milliseconds(caseTimes.setPlainText) + " (bare setPlainText of the result)",
+        Ratio(caseTimes.command / caseTimes.setPlainText), "≤ 1.2 × baseline",
+        Met(caseTimes.command <= 1.2 * caseTimes.setPlainText));
     Row("refresh at activation, " + std::to_string(files.documents().size()) +
             " documents unchanged",
         Milliseconds(refresh.refresh), Milliseconds(refresh.stats) + " (stat of each file)",

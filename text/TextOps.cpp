@@ -1,35 +1,71 @@
 #include "text/TextOps.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace quorvel::text {
 namespace {
 
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+// The end of the stretch of bytes below 0x80 that starts at pos, eight bytes at a time while
+// it lasts.
+std::size_t SingleByteStretchEnd(std::string_view value, std::size_t pos) {
+    while (pos + sizeof(std::uint64_t) <= value.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, value.data() + pos, sizeof word);
+        if ((word & kHighBits) != 0) {
+            break;
+        }
+        pos += sizeof word;
+    }
+    while (pos < value.size() && static_cast<unsigned char>(value[pos]) < 0x80) {
+        ++pos;
+    }
+    return pos;
+}
+
+// Only a byte below 0x80 can be a letter, and one that starts a character is a character of its
+// own. In UTF-8 no byte of a multi-byte character is below 0x80, so every byte maps on its own,
+// in a loop the compiler vectorises. In code page 936 a trail byte may be below 0x80: the walk
+// maps each stretch of single bytes at once and steps over the characters between them.
 template <typename ByteMap> Text MapSingleByteChars(std::string_view value, ByteMap map) {
     Text result(value);
+    const CodePage codePage = ActiveCodePage();
+    if (codePage == CodePage::Utf8) {
+        for (char& c : result) {
+            c = map(c);
+        }
+        return result;
+    }
     for (std::size_t pos = 0; pos < result.size();) {
-        const std::size_t length = CharLength(result, pos);
-        if (length == 1) {
+        const std::size_t end = SingleByteStretchEnd(result, pos);
+        for (; pos < end; ++pos) {
             result[pos] = map(result[pos]);
         }
-        pos += length;
+        if (pos < result.size()) {
+            pos += CharLength(codePage, result, pos);
+        }
     }
     return result;
 }
 
+// Leaves every byte of 0x80 or more as it is.
 char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return static_cast<unsigned char>(c - 'A') < 26 ? static_cast<char>(c | 0x20) : c;
 }
 char UpperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return static_cast<unsigned char>(c - 'a') < 26 ? static_cast<char>(c & ~0x20) : c;
 }
 
 } // namespace
 
 Text ToAsciiLower(std::string_view value) {
-    return MapSingleByteChars(value, LowerAscii);
+    return MapSingleByteChars(value, [](char c) { return LowerAscii(c); });
 }
 
 Text ToAsciiUpper(std::string_view value) {
-    return MapSingleByteChars(value, UpperAscii);
+    return MapSingleByteChars(value, [](char c) { return UpperAscii(c); });
 }
 
 bool EqualText(std::string_view a, std::string_view b, CaseSensitivity sensitivity) {

@@ -1,15 +1,18 @@
-// The document, label, backup and cipher commands reached on the real main window from each of
-// their routes: the menu bar item, the shortcut, the toolbar button and the tree's pop-up. Every
-// route must run the real command, seen by the first dialog the command shows (answered No or
-// Cancel, so nothing else happens).
+// The document, label, backup, cipher and edit commands reached on the real main window from each
+// of their routes: the menu bar item, the shortcut, the toolbar button and the tree's pop-up.
+// Every route must run the real command, seen by the first dialog the command shows (answered No
+// or Cancel, so nothing else happens), or, for a command without one, by what it leaves in the
+// edit box and on the clipboard.
 #include "MainWindowFixture.h"
 #include "ui/EditBox.h"
 #include "ui/TreeView.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -49,8 +52,8 @@ const char* RouteName(Route route) {
 }
 
 // The first dialog a command shows with the document node "a" selected (so no label is current)
-// and "one" in the edit box. kind none: the command shows no dialog; the edit box then shows the
-// whole document instead. Texts may hold "{dir}".
+// and "one" in the edit box. kind none: the command shows no dialog (see BoxOutcome). Texts may
+// hold "{dir}".
 struct FirstDialog {
     std::optional<DialogKind> kind;
     const char* text = "";  // the message or the prompt
@@ -58,17 +61,37 @@ struct FirstDialog {
     MessageStyle style = MessageStyle::Plain;
 };
 
+enum class LineWrap { Wrapped, Unwrapped };
+
+// A command without a dialog, seen in the edit box once the event loop has run (a cut's Delete
+// key comes through it). When text is given, the box is made ready first: the text written, the
+// focus moved into the box, the selection dragged from start to end and the clipboard filled.
+struct BoxOutcome {
+    const char* text = nullptr;
+    int selectionStart = 0;
+    int selectionEnd = 0;
+    const char* clipboard = "";
+    const char* textAfter = "";
+    const char* selectedAfter = "";
+    const char* clipboardAfter = ""; // checked only where the box was made ready
+    int entriesAdded = 0;            // to the edit history, one per change of the text
+    LineWrap wrap = LineWrap::Wrapped;
+};
+
 struct CommandRoutes {
     const char* name;
     CommandId command;
-    const char* menu; // the menu bar menu holding the item; 标签(&B) is also the tree's pop-up
+    const char* menu; // the menu bar menu holding the item, nullptr for none; 标签(&B) is also
+                      // the tree's pop-up
     const char* item;
     Qt::Key shortcut; // with Ctrl; Qt::Key_unknown for none
     int toolbarIndex; // -1 for none
     FirstDialog first;
+    BoxOutcome box = {};
 };
 
 constexpr const char* kFileMenu = "文件(&F)";
+constexpr const char* kEditMenu = "编辑(&E)";
 constexpr const char* kLabelMenu = "标签(&B)";
 constexpr const char* kFunctionMenu = "功能(&T)";
 constexpr Qt::Key kNoKey = Qt::Key_unknown;
@@ -166,7 +189,89 @@ const CommandRoutes kCommands[] = {
      "显示整个文件(&Q)",
      Qt::Key_Q,
      -1,
-     {}},
+     {},
+     {.textAfter = kDocument.data()}},
+    {"CopySelection",
+     CommandId::CopySelection,
+     kEditMenu,
+     "复制(&C)",
+     Qt::Key_C,
+     7,
+     {},
+     {"one two", 4, 7, "old", "one two", "two", "two"}},
+    {"CutSelection",
+     CommandId::CutSelection,
+     kEditMenu,
+     "剪切(&X)",
+     Qt::Key_X,
+     8,
+     {},
+     {"one two", 3, 7, "old", "one", "", " two", 1}},
+    {"PasteClipboard",
+     CommandId::PasteClipboard,
+     kEditMenu,
+     "粘贴(&V)",
+     Qt::Key_V,
+     9,
+     {},
+     {"one two", 0, 3, "三\r\n", "三\r\n two", "", "三\r\n", 1}},
+    {"DeleteSelection",
+     CommandId::DeleteSelection,
+     kEditMenu,
+     "删除(&L)",
+     kNoKey,
+     10,
+     {},
+     {"one two", 3, 7, "old", "one", "", "old", 1}},
+    {"ToLowerCase",
+     CommandId::ToLowerCase,
+     kEditMenu,
+     "转为小写",
+     Qt::Key_I,
+     -1,
+     {},
+     {"ONE Two", 0, 3, "old", "one Two", "", "old", 1}},
+    {"ToUpperCase",
+     CommandId::ToUpperCase,
+     kEditMenu,
+     "转为大写",
+     Qt::Key_U,
+     -1,
+     {},
+     {"one two", 2, 2, "old", "ONE TWO", "", "old", 1}},
+    {"SelectAll",
+     CommandId::SelectAll,
+     kEditMenu,
+     "全选(&A)",
+     Qt::Key_A,
+     -1,
+     {},
+     {"one\r\ntwo", 2, 2, "old", "one\r\ntwo", "one\r\ntwo", "old"}},
+    {"SelectAllAndCopy",
+     CommandId::SelectAllAndCopy,
+     nullptr,
+     "",
+     kNoKey,
+     13,
+     {},
+     {"one\r\ntwo", 2, 2, "old", "one\r\ntwo", "one\r\ntwo", "one\r\ntwo"}},
+    {"ShowHorizontalScrollBar",
+     CommandId::ShowHorizontalScrollBar,
+     kFunctionMenu,
+     "显示横向滚动条(&E)",
+     Qt::Key_E,
+     -1,
+     {},
+     {"one two", 2, 2, "old", "one two", "", "old", 0, LineWrap::Unwrapped}},
+    // Emptied without a text-changed event: the history keeps the text as it was.
+    {"ClearEditBox",
+     CommandId::ClearEditBox,
+     nullptr,
+     "",
+     kNoKey,
+     14,
+     {},
+     {"one two", 2, 5, "old", "", "", "old"}},
     {"EncryptText",
      CommandId::EncryptText,
      kFunctionMenu,
@@ -196,14 +301,16 @@ void PrintTo(const RouteCase& c, std::ostream* out) {
 std::vector<RouteCase> AllRoutes() {
     std::vector<RouteCase> cases;
     for (const CommandRoutes& command : kCommands) {
-        cases.push_back({&command, Route::MenuItem});
+        if (command.menu != nullptr) {
+            cases.push_back({&command, Route::MenuItem});
+        }
         if (command.shortcut != kNoKey) {
             cases.push_back({&command, Route::Shortcut});
         }
         if (command.toolbarIndex >= 0) {
             cases.push_back({&command, Route::ToolbarButton});
         }
-        if (std::string_view(command.menu) == kLabelMenu) {
+        if (command.menu != nullptr && std::string_view(command.menu) == kLabelMenu) {
             cases.push_back({&command, Route::TreePopup});
         }
     }
@@ -242,6 +349,17 @@ protected:
         QTreeWidget* tree = Window().tree().widget();
         const QRect node = tree->visualItemRect(tree->topLevelItem(0));
         QTest::mouseClick(tree->viewport(), button, {}, node.center());
+    }
+
+    // The text written while the tree has the focus (so it is no edit), then the focus, the
+    // selection and the clipboard as the user would leave them.
+    void MakeBoxReady(const BoxOutcome& box) {
+        ui::EditBox& editBox = Window().editBox();
+        editBox.WriteText(box.text);
+        editBox.widget()->setFocus();
+        ASSERT_TRUE(WaitUntil([&editBox] { return editBox.HasInputFocus(); }));
+        editBox.SelectRange(box.selectionStart, box.selectionEnd);
+        QApplication::clipboard()->setText(QString::fromUtf8(box.clipboard));
     }
 
     void Run(const RouteCase& c) {
@@ -297,12 +415,27 @@ TEST_P(CommandRoutesTest, RunsTheCommand) {
     } else if (first.kind) {
         dialogs_.ExpectCancel();
     }
+    const BoxOutcome& box = c.command->box;
+    if (box.text != nullptr) {
+        MakeBoxReady(box);
+    }
+    const int entries = state_->history.Count();
 
     Run(c);
 
     if (!first.kind) {
+        QApplication::processEvents();
+        const ui::EditBox& editBox = Window().editBox();
         EXPECT_TRUE(dialogs_.Shown().empty());
-        EXPECT_EQ(Window().editBox().ReadText(), kDocument);
+        EXPECT_EQ(editBox.ReadText(), box.textAfter);
+        if (box.text == nullptr) {
+            return;
+        }
+        EXPECT_EQ(editBox.SelectedText(), box.selectedAfter);
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), box.clipboardAfter);
+        EXPECT_EQ(editBox.widget()->lineWrapMode() == QPlainTextEdit::NoWrap,
+                  box.wrap == LineWrap::Unwrapped);
+        EXPECT_EQ(state_->history.Count(), entries + box.entriesAdded);
         return;
     }
     ASSERT_EQ(dialogs_.Shown().size(), 1u);

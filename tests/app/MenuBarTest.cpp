@@ -6,6 +6,10 @@
 #include "workspace/Workspace.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -244,6 +248,85 @@ TEST_F(MenuBarTest, EachShortcutRunsOnlyItsCommand) {
                 << " in " << focus->metaObject()->className();
         }
     }
+}
+
+// The clipboard keys pressed in the edit box do their real work one after another, and the
+// history takes each change back.
+TEST_F(MainWindowTest, ClipboardKeysInTheEditBoxWorkTogether) {
+    Start();
+    ShowActive();
+    ui::EditBox& box = Window().editBox();
+    box.WriteText("one");
+    QPlainTextEdit* edit = box.widget();
+    edit->setFocus();
+    ASSERT_TRUE(WaitUntil([&box] { return box.HasInputFocus(); }));
+    const auto press = [edit](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        QTest::keyClick(edit, key, modifiers);
+        QApplication::processEvents(); // the cut's Delete key
+    };
+    const auto clipboard = [] { return QApplication::clipboard()->text().toStdString(); };
+
+    press(Qt::Key_A);
+    press(Qt::Key_C);
+    EXPECT_EQ(clipboard(), "one");
+    EXPECT_EQ(box.SelectedText(), "one");
+    press(Qt::Key_End, Qt::NoModifier);
+    press(Qt::Key_V);
+    EXPECT_EQ(box.ReadText(), "oneone");
+    press(Qt::Key_U);
+    EXPECT_EQ(box.ReadText(), "ONEONE");
+    EXPECT_EQ(box.SelectionStart(), 0);
+    box.SelectRange(0, 3);
+    press(Qt::Key_I);
+    EXPECT_EQ(box.ReadText(), "oneONE");
+    press(Qt::Key_A);
+    press(Qt::Key_X);
+    EXPECT_EQ(box.ReadText(), "");
+    EXPECT_EQ(clipboard(), "oneONE");
+
+    for (const char* before : {"oneONE", "ONEONE", "oneone", "one"}) {
+        press(Qt::Key_Z);
+        EXPECT_EQ(box.ReadText(), before);
+    }
+}
+
+// A window of its own beside the main window, such as a modeless dialog it owns, keeps the
+// clipboard keys for its own controls: the main window's shortcuts never reach into it.
+TEST_F(CommandSpyTest, AnotherWindowKeepsItsKeysToItself) {
+    Start();
+    ShowActive();
+    Window().editBox().WriteText("box text");
+    Window().editBox().SelectRange(0, 3);
+    SpyOnCommands();
+    QDialog dialog(&Window());
+    auto* line = new QLineEdit(QStringLiteral("line"), &dialog);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    line->setFocus();
+    ASSERT_TRUE(WaitUntil([line] { return line->hasFocus(); }));
+
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(line, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("line"));
+    QTest::keyClick(line, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(line->text(), QString());
+    QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+
+    EXPECT_EQ(line->text(), QStringLiteral("lineline"));
+    EXPECT_TRUE(ran_.empty());
+    // Nor does any other key of the main window's items run there.
+    for (const ShortcutCase& shortcut : kShortcuts) {
+        QTest::keyClick(line, shortcut.key, Qt::ControlModifier);
+        EXPECT_TRUE(ran_.empty())
+            << QKeySequence(shortcut.key | Qt::ControlModifier).toString().toStdString();
+        ran_.clear();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(Window().editBox().ReadText(), "box text");
+    EXPECT_EQ(Window().editBox().SelectedText(), "box");
 }
 
 TEST_F(MenuBarTest, LabelMenuOpensAsTheTreePopupWherePointed) {

@@ -1,11 +1,17 @@
 // The status bar's panes on the real window: their fixed widths, side by side, at the default
-// size and in windows narrower than the panes.
+// size and in windows narrower than the panes; pane 1 showing the caret's line and column after a
+// click in the edit box.
 #include "MainWindowFixture.h"
 #include "support/CaseName.h"
+#include "text/Words.h"
+#include "ui/EditBox.h"
 #include "ui/StatusBar.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTest>
+#include <QTextBlock>
 #include <ostream>
 
 namespace quorvel::app::testing {
@@ -73,6 +79,55 @@ TEST_F(MainWindowTest, TheDefaultWindowShowsTheFirstTwoPanesWhole) {
     ASSERT_EQ(panes.size(), 3U);
     EXPECT_TRUE(bar.rect().contains(panes[0])) << panes[0].left() << ".." << panes[0].right();
     EXPECT_TRUE(bar.rect().contains(panes[1])) << panes[1].left() << ".." << panes[1].right();
+}
+
+// Where a character of the edit box is on the screen, in its viewport: just right of the caret
+// placed before it.
+QPoint CharacterPoint(const QPlainTextEdit& edit, int block, int column) {
+    QTextCursor cursor(edit.document()->findBlockByNumber(block));
+    cursor.setPosition(cursor.position() + column);
+    return edit.cursorRect(cursor).center() + QPoint(2, 0);
+}
+
+class CaretPaneTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        Start();
+        ShowActive();
+        Window().editBox().WriteText("one\r\ntwo\r\nthree");
+    }
+    QPlainTextEdit& Edit() { return *Window().editBox().widget(); }
+    Text Pane() { return Window().statusBar().ReadPane(1); }
+};
+
+TEST_F(CaretPaneTest, AClickShowsTheLineAndColumnAndTypingLeavesThem) {
+    ASSERT_EQ(Pane().rfind(text::InterfaceText("主页:"), 0), 0U);
+
+    QTest::mouseClick(Edit().viewport(), Qt::LeftButton, {}, CharacterPoint(Edit(), 2, 0));
+    EXPECT_EQ(Window().editBox().SelectionStart(), 10);
+    EXPECT_EQ(Pane(), "行号:2 列号:0");
+
+    QTest::keyClick(&Edit(), Qt::Key_Right);
+    QTest::keyClicks(&Edit(), QStringLiteral("xy"));
+    EXPECT_EQ(Pane(), "行号:2 列号:0");
+
+    QTest::mouseClick(Edit().viewport(), Qt::LeftButton, {}, CharacterPoint(Edit(), 1, 2));
+    EXPECT_EQ(Pane(), "行号:1 列号:2");
+    // Only the left button shows the place.
+    QTest::mouseClick(Edit().viewport(), Qt::MiddleButton, {}, CharacterPoint(Edit(), 0, 1));
+    EXPECT_EQ(Pane(), "行号:1 列号:2");
+}
+
+// A selection dragged with the mouse shows where it starts, not where the button was released.
+TEST_F(CaretPaneTest, ADraggedSelectionShowsItsStart) {
+    QWidget* viewport = Edit().viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, CharacterPoint(Edit(), 0, 1));
+    QTest::mouseMove(viewport, CharacterPoint(Edit(), 1, 1));
+    QTest::mouseMove(viewport, CharacterPoint(Edit(), 2, 3));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, CharacterPoint(Edit(), 2, 3));
+
+    EXPECT_EQ(Window().editBox().SelectedText(), "ne\r\ntwo\r\nthr");
+    EXPECT_EQ(Pane(), "行号:0 列号:1");
 }
 
 } // namespace

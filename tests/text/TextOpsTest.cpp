@@ -72,7 +72,25 @@ INSTANTIATE_TEST_SUITE_P(
                      "AB"},
         CaseFoldCase{"GbkLettersBetweenCharacters", CodePage::Gbk, "\xC5\xE4Xy\xD6\xC3",
                      "\xC5\xE4xy\xD6\xC3", "\xC5\xE4XY\xD6\xC3"},
-        CaseFoldCase{"GbkLeadByteAtEnd", CodePage::Gbk, "Ab\x81", "ab\x81", "AB\x81"}),
+        CaseFoldCase{"GbkLeadByteAtEnd", CodePage::Gbk, "Ab\x81", "ab\x81", "AB\x81"},
+        // Stretches of single bytes longer than a machine word, a character on either side of
+        // a word's edge, trail bytes that are letters.
+        CaseFoldCase{"GbkLongStretchesBetweenCharacters", CodePage::Gbk,
+                     "abcdefghiJ\x81"
+                     "AbcdefGH\xC5"
+                     "z\x81"
+                     "aQrstuvwxyz",
+                     "abcdefghij\x81"
+                     "Abcdefgh\xC5"
+                     "z\x81"
+                     "aqrstuvwxyz",
+                     "ABCDEFGHIJ\x81"
+                     "ABCDEFGH\xC5"
+                     "z\x81"
+                     "aQRSTUVWXYZ"},
+        CaseFoldCase{"Utf8LongStretchesBetweenCharacters", CodePage::Utf8,
+                     "abcdefghiJ中AbcdefGH\xC5zQrstuvwxyz", "abcdefghij中abcdefgh\xC5zqrstuvwxyz",
+                     "ABCDEFGHIJ中ABCDEFGH\xC5ZQRSTUVWXYZ"}),
     CaseName());
 
 struct EqualCase {

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -193,6 +195,33 @@ TEST_F(EditBoxTextTest, SelectedTextIsReplacedCaretAfterIt) {
     EXPECT_EQ(box_.ReadText(), "onX\nYwo");
     EXPECT_EQ(box_.SelectionStart(), 5);
     EXPECT_EQ(box_.SelectedText(), "");
+}
+
+// A write of the whole text replaces the text alone: the box's font and its wrapping stay, and
+// the control's own undo starts again from the written text.
+TEST_F(EditBoxTextTest, AWriteReplacesOnlyTheText) {
+    QFont font = Edit()->font();
+    font.setPointSize(font.pointSize() + 7);
+    font.setBold(true);
+    Edit()->setFont(font);
+    box_.ShowHorizontalScrollBar();
+    Start("one");
+    box_.SelectRange(0, 1);
+    box_.ReplaceSelection("O", UndoFlag::Undoable);
+    ASSERT_TRUE(Edit()->document()->isUndoAvailable());
+
+    box_.WriteText("two\r\nthree");
+
+    QTextDocument& document = *Edit()->document();
+    EXPECT_FALSE(document.isUndoAvailable());
+    EXPECT_EQ(document.defaultFont(), font);
+    EXPECT_EQ(QTextCursor(document.lastBlock()).charFormat().font(), font);
+    EXPECT_EQ(Edit()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(document.defaultTextOption().wrapMode(), QTextOption::NoWrap);
+    box_.SelectRange(0, 3);
+    box_.ReplaceSelection("TWO", UndoFlag::Undoable);
+    Edit()->undo();
+    EXPECT_EQ(box_.ReadText(), "two\r\nthree");
 }
 
 } // namespace
