@@ -1,13 +1,11 @@
 #include "app/Homepage.h"
 
+#include "store/InstallLayout.h"
 #include "ui/ByteCodec.h"
 
 #include <QFile>
 #include <QUrl>
 
-#ifndef QUORVEL_GUIDE_INSTALL_PATH
-#define QUORVEL_GUIDE_INSTALL_PATH ""
-#endif
 #ifndef QUORVEL_GUIDE_SOURCE_PATH
 #define QUORVEL_GUIDE_SOURCE_PATH ""
 #endif
@@ -27,7 +25,8 @@ Text FileUrl(const store::Path& path) {
 }
 
 Text HomepageAddress() {
-    return FileUrl(ChooseGuidePath(QUORVEL_GUIDE_INSTALL_PATH, QUORVEL_GUIDE_SOURCE_PATH));
+    return FileUrl(ChooseGuidePath(store::InstalledGuidePath(store::ExecutableDirectory()),
+                                   QUORVEL_GUIDE_SOURCE_PATH));
 }
 
 } // namespace quorvel::app

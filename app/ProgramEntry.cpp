@@ -1,6 +1,7 @@
 #include "app/ProgramEntry.h"
 
 #include "app/Arguments.h"
+#include "app/DesktopIdentity.h"
 #include "app/MainWindow.h"
 #include "app/ProgramState.h"
 #include "app/QtTranslation.h"
@@ -11,6 +12,7 @@
 namespace quorvel::app {
 
 int ProgramEntry(QApplication& application, std::vector<std::string> arguments) {
+    PresentToDesktop();
     // Before any window: Qt looks its texts up as each widget is made. A missing file leaves them
     // in English, which is no reason not to start.
     InstallQtTranslation(application, QtTranslationsFolder());

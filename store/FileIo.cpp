@@ -635,6 +635,11 @@ bool FileExists(const Path& path) {
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+bool MayWrite(const Path& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && IsWritableFile(path, info);
+}
+
 FileStamp StampOf(const Path& path) {
     struct stat info {};
     if (path.empty() || ::stat(path.c_str(), &info) != 0) {

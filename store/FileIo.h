@@ -90,6 +90,10 @@ std::optional<Text> ReadFile(const Path& path);
 // True for an existing path that is not a directory.
 bool FileExists(const Path& path);
 
+// Whether this user may write the file or directory: its access check passes and it has a write
+// bit (root passes every access check, yet what nobody may write stays unwritten).
+bool MayWrite(const Path& path);
+
 // Size in bytes of an existing regular file.
 std::optional<std::uint64_t> FileSize(const Path& path);
 

@@ -1,11 +1,8 @@
 #include "store/SettingsLocation.h"
 
-#include "store/Path.h"
+#include "store/InstallLayout.h"
 
-#include <array>
-#include <climits>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace quorvel::store {
 namespace {
@@ -30,12 +27,19 @@ Path Environment(const char* name) {
     return value != nullptr ? Path(value) : Path();
 }
 
+// A directory the program may keep its settings in. An installed program's folder (/usr/bin, or a
+// prefix's bin/) is never one, even where its user, root or the owner of ~/.local, could write it;
+// nor is a folder without any write bit.
+bool IsPortableDirectory(const Path& directory) {
+    return MayWrite(directory) && PlacementOf(directory) == Placement::Loose;
+}
+
 } // namespace
 
 Path SettingsFilePath(const SettingsEnvironment& environment) {
     Path beside = InDirectory(environment.executableDirectory, kSettingsFileName);
     if (!beside.empty() &&
-        (FileExists(beside) || ::access(environment.executableDirectory.c_str(), W_OK) == 0)) {
+        (FileExists(beside) || IsPortableDirectory(environment.executableDirectory))) {
         return beside;
     }
     if (IsAbsolute(environment.xdgConfigHome)) {
@@ -49,15 +53,7 @@ Path SettingsFilePath(const SettingsEnvironment& environment) {
 
 SettingsEnvironment CurrentSettingsEnvironment() {
     SettingsEnvironment environment;
-    std::array<char, PATH_MAX> buffer{};
-    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length > 0 && static_cast<std::size_t>(length) < buffer.size()) {
-        const Path executable(buffer.data(), static_cast<std::size_t>(length));
-        // The kernel names it by an absolute path; any other answer leaves the directory unknown.
-        if (executable.find('/') != Path::npos) {
-            environment.executableDirectory = DirectoryOf(executable);
-        }
-    }
+    environment.executableDirectory = ExecutableDirectory();
     environment.xdgConfigHome = Environment("XDG_CONFIG_HOME");
     environment.home = Environment("HOME");
     return environment;

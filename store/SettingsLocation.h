@@ -3,8 +3,9 @@
 #include "store/FileIo.h"
 
 // Where kelmora.ini lives: beside the executable (portable use) when that directory holds one
-// already or is writable; otherwise $XDG_CONFIG_HOME/quorvel/kelmora.ini, by default
-// ~/.config/quorvel/kelmora.ini. Decided once per run; the directory is made on the first write.
+// already, or may be written and is not an installed program's; otherwise
+// $XDG_CONFIG_HOME/quorvel/kelmora.ini, by default ~/.config/quorvel/kelmora.ini. Decided once per
+// run; the directory is made on the first write.
 namespace quorvel::store {
 
 inline constexpr std::string_view kSettingsFileName = "kelmora.ini";

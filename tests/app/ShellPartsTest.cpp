@@ -1,10 +1,14 @@
-// The small pure parts of the shell: the document argument, the display check, the guide's URL.
+// The small parts of the shell: the document argument, the display check, the guide's URL, the
+// program's icon.
 #include "app/Arguments.h"
+#include "app/DesktopIdentity.h"
 #include "app/Display.h"
 #include "app/Homepage.h"
 #include "support/TempDir.h"
 #include "ui/ByteCodec.h"
 
+#include <QImage>
+#include <QPixmap>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <optional>
@@ -61,6 +65,20 @@ TEST(HomepageTest, FileUrlNamesThePathAgain) {
         const Text url = FileUrl(path);
         EXPECT_TRUE(url.starts_with("file:///")) << url;
         EXPECT_EQ(QUrl(ui::DecodeForDisplay(url)).toLocalFile().toStdString(), path);
+    }
+}
+
+// The icon is rendered from the SVG at build time and built in as a resource: both sizes are
+// there and drawn, so the window has an icon before any install.
+TEST(ProgramIconTest, BuiltInAtBothSizes) {
+    const QIcon icon = ProgramIcon();
+    for (const int size : {48, 256}) {
+        SCOPED_TRACE(size);
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
+        const QImage image = icon.pixmap(size).toImage();
+        EXPECT_EQ(image.size(), QSize(size, size));
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);                 // a transparent corner
+        EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 2)), 255); // and the page
     }
 }
 

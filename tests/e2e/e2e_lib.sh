@@ -96,7 +96,7 @@ prepare_run() {
         echo "$e2e_name SKIPPED: xvfb-run is not installed (scripts/setup installs it)"
         exit 77
     fi
-    for tool in openbox wmctrl xdotool; do
+    for tool in openbox wmctrl xdotool xprop; do
         command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/setup installs it)"
     done
     [ -x "$binary" ] || fail "no program at '$binary'"

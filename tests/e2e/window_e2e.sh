@@ -4,6 +4,7 @@
 # the restored label, the keyboard moves to the second label, and the window is closed as a user
 # closes it. Then the document on disk must hold the typed text in the first label's section, the
 # second section must be intact, and the settings file must record the second label as current.
+# On the way, the window must carry the class "quorvel" and the program's icon.
 #
 # Usage: window_e2e.sh QUORVEL_BINARY
 # Exit status: 0 passed; 1 failed (the reason on stderr); 77 skipped (xvfb-run is not installed).
@@ -33,6 +34,13 @@ drive() {
     document="$work/notes.txt"
     title="Quorvel - $document"
     start_program "$work"
+
+    # The desktop groups the window with its launcher by its class, and shows its icon.
+    local properties
+    properties=$(xprop -id "$window" WM_CLASS _NET_WM_ICON | head -n 2)
+    [[ $properties == *'WM_CLASS(STRING) = '*', "quorvel"'* ]] ||
+        fail "the window's class is not quorvel: $properties"
+    [[ $properties == *'Icon (48 x 48)'* ]] || fail "the window shows no icon: $properties"
 
     # Into the edit box (client (0,32), 504 x 544, below the menu bar), at the end of the text.
     xdotool mousemove --window "$window" 250 300 click 1

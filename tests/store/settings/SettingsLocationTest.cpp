@@ -1,8 +1,10 @@
 #include "store/SettingsLocation.h"
 
+#include "store/InstallLayout.h"
 #include "store/settings/SettingsTestSupport.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -60,6 +62,53 @@ TEST(SettingsLocation, BesideTheProgramOrInTheUsersConfiguration) {
         }
         EXPECT_EQ(result, ChildResult::True) << SettingsFilePath(environment);
     }
+}
+
+// With this process's own privileges, root's included: root passes every access check, yet
+// neither an installed program's folder nor one without any write bit may take the settings.
+TEST(SettingsLocation, NeverInAnInstalledOrReadOnlyProgramDirectory) {
+    TempDir dir;
+    for (const char* folder :
+         {"prefix", "prefix/bin", "prefix/share", "prefix/share/applications", "kept", "kept/bin",
+          "kept/share", "kept/share/applications", "locked", "build"}) {
+        ASSERT_EQ(::mkdir(dir.File(folder).c_str(), 0755), 0) << folder;
+    }
+    WriteBytes(dir.File("prefix/share/applications/quorvel.desktop"), "[Desktop Entry]\n");
+    WriteBytes(dir.File("kept/share/applications/quorvel.desktop"), "[Desktop Entry]\n");
+    WriteBytes(dir.File("kept/bin/kelmora.ini"), "");
+    SetMode(dir.File("locked"), 0555);
+
+    const LocationCase cases[] = {
+        {"installed, its folder writable", "prefix/bin", "/x/cfg", "",
+         "/x/cfg/quorvel/kelmora.ini"},
+        {"installed, a settings file put beside it", "kept/bin", "/x/cfg", "",
+         "@/kept/bin/kelmora.ini"},
+        {"no write bit", "locked", "/x/cfg", "", "/x/cfg/quorvel/kelmora.ini"},
+        {"a build's folder", "build", "/x/cfg", "", "@/build/kelmora.ini"},
+    };
+    for (const LocationCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string expected = c.expected;
+        if (expected.front() == '@') {
+            expected.replace(0, 1, dir.path());
+        }
+        EXPECT_EQ(SettingsFilePath({dir.File(c.executableDirectory), c.xdgConfigHome, c.home}),
+                  expected);
+    }
+}
+
+TEST(InstallLayout, TheGuideAndTheDesktopEntryBesideTheBinFolder) {
+    EXPECT_EQ(InstalledGuidePath("/usr/bin"), "/usr/share/doc/quorvel/GUIDE.md");
+    EXPECT_EQ(InstalledGuidePath("/opt/q/bin/"), "/opt/q/share/doc/quorvel/GUIDE.md");
+    EXPECT_EQ(InstalledGuidePath(""), "");
+
+    TempDir dir;
+    ASSERT_EQ(::mkdir(dir.File("bin").c_str(), 0755), 0);
+    EXPECT_EQ(PlacementOf(dir.File("bin")), Placement::Loose);
+    std::filesystem::create_directories(dir.File("share/applications"));
+    WriteBytes(dir.File("share/applications/quorvel.desktop"), "[Desktop Entry]\n");
+    EXPECT_EQ(PlacementOf(dir.File("bin")), Placement::Installed);
+    EXPECT_EQ(PlacementOf(""), Placement::Loose);
 }
 
 TEST(SettingsLocation, ReadsTheEnvironmentOfTheProcess) {
