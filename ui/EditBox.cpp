@@ -4,6 +4,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -15,6 +17,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace quorvel::ui {
@@ -216,6 +219,11 @@ struct EditBox::State {
     void ReplaceSelected(const Text& text, UndoFlag undo);
     void InsertClipboardText(const QString& text);
     int LinesOf(const QTextBlock& block) const;
+    bool FitsOnOneLine(const QTextBlock& block) const;
+
+    // The advance of each ASCII character in the font they were measured for.
+    mutable std::optional<QFont> advancesFont;
+    mutable std::array<qreal, 128> asciiAdvances{};
 };
 
 // Holds back TextChanged until the outermost of the adapter's edits ends, then raises it once
@@ -598,10 +606,51 @@ void EditBox::State::InsertClipboardText(const QString& text) {
     widget->ensureCursorVisible();
 }
 
+// True when the block is a line of plain ASCII that ends well before the right edge, the common
+// case: summing cached advances is far cheaper than laying the block out, which costs as much as
+// drawing it, and the caret's line number would otherwise lay out every line above the caret in a
+// large text. The sum is padded against kerning; other characters may come from a fallback font
+// of another width, so they always take the layout.
+bool EditBox::State::FitsOnOneLine(const QTextBlock& block) const {
+    const auto* layout = qobject_cast<QPlainTextDocumentLayout*>(Document()->documentLayout());
+    if (layout == nullptr) {
+        return false;
+    }
+    // The wrapping width is the viewport's; Qt takes the margins off it.
+    const qreal available =
+        widget->viewport()->width() - 2 * Document()->documentMargin() - layout->cursorWidth() - 2;
+    const QFont font = Document()->defaultFont();
+    if (font != advancesFont) { // also the first time: nothing is measured yet
+        const QFontMetricsF metrics(font);
+        for (char16_t code = 0; code < asciiAdvances.size(); ++code) {
+            asciiAdvances[code] = metrics.horizontalAdvance(QChar(code));
+        }
+        advancesFont = font;
+    }
+    const qreal tab = Document()->defaultTextOption().tabStopDistance();
+    constexpr qreal kKerningPad = 1.05;
+    qreal width = 0;
+    for (const QChar c : block.text()) {
+        const char16_t code = c.unicode();
+        const bool printable = code >= 0x20 && code < 0x7F;
+        if (!printable && code != u'\t') {
+            return false;
+        }
+        width += code == u'\t' ? tab : asciiAdvances[code] * kKerningPad;
+        if (width > available) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Displayed lines of a block: its layout's lines while wrapping (laid out now if Qt has not
 // yet), else one per line separator inside it plus one.
 int EditBox::State::LinesOf(const QTextBlock& block) const {
     if (!wrapping && !block.text().contains(QChar::LineSeparator)) {
+        return 1;
+    }
+    if (wrapping && FitsOnOneLine(block)) {
         return 1;
     }
     Document()->documentLayout()->blockBoundingRect(block);

@@ -206,6 +206,30 @@ TEST_F(EditBoxSelectionTest, WrappedPiecesAreLines) {
     EXPECT_EQ(box_.ReadText(), "first\r\n" + longLine + "\r\nlast");
 }
 
+// The caret's line counts short lines without laying them out; the count must be the one Qt's
+// layout gives, for lines on both sides of the wrapping width, tabs and characters of other
+// scripts included.
+TEST_F(EditBoxSelectionTest, DisplayedLinesAgreeWithTheLayout) {
+    Text text;
+    const std::string pieces[] = {"W", "i", "\t", " ", "\xE4\xB8\xAD", "mm"};
+    for (int line = 0; line < 240; ++line) {
+        for (int i = 0; i < line % 80; ++i) {
+            text += pieces[static_cast<std::size_t>((line * 7 + i * (line % 5 + 1)) % 6)];
+        }
+        text += "\r\n";
+    }
+    Start(text);
+    int expected = 0;
+    std::int32_t offset = 0;
+    for (QTextBlock block = Edit()->document()->begin(); block.isValid(); block = block.next()) {
+        ASSERT_EQ(box_.DisplayedLineOf(offset), expected) << "block " << block.blockNumber();
+        Edit()->document()->documentLayout()->blockBoundingRect(block);
+        expected += std::max(1, block.layout()->lineCount());
+        offset = static_cast<std::int32_t>(text.find("\r\n", static_cast<std::size_t>(offset))) + 2;
+    }
+    EXPECT_GT(expected, 240) << "some lines must wrap";
+}
+
 TEST_F(EditBoxSelectionTest, SelectionStaysVisibleWithoutFocus) {
     const QPalette colours = Edit()->palette();
     EXPECT_EQ(colours.color(QPalette::Inactive, QPalette::Highlight),
