@@ -681,6 +681,12 @@ Text EditBox::SelectedText() const {
                                 state_->ByteOffsetOf(cursor.selectionEnd()));
 }
 
+void EditBox::WriteSelectedText(const Text& text) {
+    const State::Scope scope(*state_);
+    state_->ReplaceSelected(text, UndoFlag::NotUndoable);
+    state_->pendingEvent = true;
+}
+
 bool EditBox::HasInputFocus() const {
     return state_->widget->hasFocus();
 }
