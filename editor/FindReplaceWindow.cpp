@@ -101,6 +101,9 @@ void FindReplaceWindow::FindNext() {
     if (found < 0) {
         dialogs_.ShowMessage(text::InterfaceText(kNotFoundText),
                              text::InterfaceText(kNotFoundTitle), ui::MessageStyle::Information);
+        // The message box belongs to the main window, which gets the focus when it closes; the
+        // user was working here.
+        activateWindow();
         return;
     }
     editBox_.SetSelectionStart(static_cast<std::int32_t>(found - 1));

@@ -79,6 +79,9 @@ drive() {
     window_titled '提示：'
     shoot not-found
     xdotool key --delay 50 Return
+    # The message closed, the find window has the focus again.
+    window=$find_window
+    wait_for 10 is_active || fail "the find window did not get the focus back after the message"
     title="Quorvel - $document"
     window=$main_window
 
