@@ -78,8 +78,10 @@ bool StartsUtf8Character(std::string_view text, std::size_t pos) {
     return true; // no lead byte near enough to reach it
 }
 
-// Ignoring case, the text is folded and searched one block at a time, small enough to stay in the
-// cache between the fold and the search.
+// Ignoring case, a needle up to this long is looked for directly; a longer one is searched for
+// with memmem in the text folded one block at a time, small enough to stay in the cache between
+// the fold and the search.
+constexpr std::size_t kShortNeedle = 32;
 constexpr std::size_t kFoldBlock = std::size_t{32} << 10;
 
 // Finds a needle at character boundaries, one candidate after another: the bytes are found with
@@ -105,8 +107,10 @@ public:
     // match ended, or past the last position asked.
     std::size_t Find(std::size_t from) {
         while (from <= haystack_.size() && haystack_.size() - from >= needle_.size()) {
-            const std::size_t candidate =
-                folding_ ? NextFoldedCandidate(from) : NextCandidate(from);
+            const std::size_t candidate = !folding_ ? NextCandidate(from)
+                                          : folded_.size() <= kShortNeedle
+                                              ? NextShortFolded(from)
+                                              : NextFoldedCandidate(from);
             if (candidate == npos) {
                 return npos;
             }
@@ -137,6 +141,53 @@ private:
         return found == nullptr
                    ? npos
                    : static_cast<std::size_t>(static_cast<const char*>(found) - haystack_.data());
+    }
+
+    // A short needle is looked for by its first and last bytes, sixteen places at a time, each
+    // byte compared in both cases where it is a letter; only where both agree are the bytes
+    // between compared. A needle this short keeps that comparison cheap whatever the text.
+    std::size_t NextShortFolded(std::size_t from) const {
+        const std::size_t length = folded_.size();
+        const std::size_t lastStart = haystack_.size() - length;
+        const char* bytes = haystack_.data();
+        std::size_t pos = from;
+#if defined(__SSE2__)
+        const auto caseBit = [](char c) { return static_cast<char>(IsAsciiLetter(c) ? 0x20 : 0); };
+        const __m128i firstCase = _mm_set1_epi8(caseBit(folded_.front()));
+        const __m128i first = _mm_set1_epi8(folded_.front());
+        const __m128i lastCase = _mm_set1_epi8(caseBit(folded_.back()));
+        const __m128i last = _mm_set1_epi8(folded_.back());
+        for (; pos + sizeof(__m128i) <= lastStart + 1; pos += sizeof(__m128i)) {
+            const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
+            const __m128i tails =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos + length - 1));
+            const __m128i both =
+                _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(heads, firstCase), first),
+                              _mm_cmpeq_epi8(_mm_or_si128(tails, lastCase), last));
+            for (auto found = static_cast<unsigned>(_mm_movemask_epi8(both)); found != 0;
+                 found &= found - 1) {
+                const std::size_t candidate = pos + static_cast<std::size_t>(__builtin_ctz(found));
+                if (FoldedEqualAt(candidate)) {
+                    return candidate;
+                }
+            }
+        }
+#endif
+        for (; pos <= lastStart; ++pos) {
+            if (FoldedEqualAt(pos)) {
+                return pos;
+            }
+        }
+        return npos;
+    }
+
+    bool FoldedEqualAt(std::size_t pos) const {
+        for (std::size_t i = 0; i < folded_.size(); ++i) {
+            if (LowerAscii(haystack_[pos + i]) != folded_[i]) {
+                return false;
+            }
+        }
+        return true;
     }
 
     // Blocks start at multiples of kFoldBlock and run on for the needle's length less one, so a

@@ -260,12 +260,20 @@ TEST_P(SearchAgreesWithPlainWalk, OnRandomTextsAndNeedles) {
 // long runs of two-byte characters are found like any other.
 TEST_P(SearchAgreesWithPlainWalk, OnLongTexts) {
     const CodePageScope scope(GetParam());
+    // Longer than the needles looked for directly, planted now and then.
+    const std::string longNeedle = "x\xB0\xA1\xB0\xA1"
+                                   "aBa" +
+                                   std::string(30, 'b') + "\xE4\xB8\xAD";
     std::mt19937 random(7);
     std::string text;
     for (int i = 0; i < 9000; ++i) {
-        text += RandomText(random, 11) + "\xB0\xA1\xB0\xA1\xB0\xA1" + (i % 5 == 0 ? "aBa" : "");
+        text += RandomText(random, 11) + "\xB0\xA1\xB0\xA1\xB0\xA1" + (i % 5 == 0 ? "aBa" : "") +
+                (i % 97 == 0 ? longNeedle : "");
     }
-    for (const std::string needle : {"aba", "ABA", "\xA1\xB0", "\xB0\xA1\xB0", "x\xE4\xB8"}) {
+    for (const std::string& needle :
+         {std::string("aba"), std::string("ABA"), std::string("\xA1\xB0"),
+          std::string("\xB0\xA1\xB0"), std::string("x\xE4\xB8"), longNeedle,
+          ToAsciiUpper(longNeedle)}) {
         for (const CaseSensitivity sensitivity : {kExact, kIgnore}) {
             for (const std::int64_t start : {std::int64_t{1}, std::int64_t{32768},
                                              static_cast<std::int64_t>(text.size()) - 40}) {
@@ -279,17 +287,23 @@ TEST_P(SearchAgreesWithPlainWalk, OnLongTexts) {
     }
 }
 
-// Long texts are searched in pieces: a match is found wherever it lies, across any border a
-// power of two would draw.
+// Short and long needles are searched for in different ways; both find every place.
 TEST(SearchForwardLongText, FindsAMatchAtEveryPlace) {
-    for (std::size_t power = 1024; power <= (256u << 10); power *= 2) {
-        for (const std::size_t at : {power - 2, power - 1, power, power + 1}) {
-            std::string text(300u << 10, 'x');
-            text.replace(at, 4, "aBcD");
-            SCOPED_TRACE(at);
-            EXPECT_EQ(SearchForward(text, "AbCd", 1, kIgnore), static_cast<std::int64_t>(at) + 1);
-            EXPECT_EQ(SearchForward(text, "aBcD", 1, kExact), static_cast<std::int64_t>(at) + 1);
-            EXPECT_EQ(ReplaceEvery(text, "abcd", "", kIgnore), std::string(text.size() - 4, 'x'));
+    const std::string shortNeedle = "aBcD";
+    const std::string longNeedle = "aBcD-" + std::string(40, 'E') + "-fGh";
+    for (const std::string& needle : {shortNeedle, longNeedle}) {
+        const std::string folded = ToAsciiLower(needle);
+        for (std::size_t power = 1024; power <= (256u << 10); power *= 2) {
+            for (const std::size_t at : {power - 2, power - 1, power, power + 1}) {
+                std::string text(300u << 10, 'x');
+                text.replace(at, needle.size(), needle);
+                SCOPED_TRACE(needle + " at " + std::to_string(at));
+                const auto expected = static_cast<std::int64_t>(at) + 1;
+                EXPECT_EQ(SearchForward(text, ToAsciiUpper(needle), 1, kIgnore), expected);
+                EXPECT_EQ(SearchForward(text, needle, 1, kExact), expected);
+                EXPECT_EQ(ReplaceEvery(text, folded, "", kIgnore),
+                          std::string(text.size() - needle.size(), 'x'));
+            }
         }
     }
 }
