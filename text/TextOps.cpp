@@ -85,8 +85,9 @@ constexpr std::size_t kShortNeedle = 32;
 constexpr std::size_t kFoldBlock = std::size_t{32} << 10;
 
 // Finds a needle at character boundaries, one candidate after another: the bytes are found with
-// memmem (in folded blocks when ignoring case), and only at a candidate is it checked where
-// characters begin. Borrows the haystack and the needle; owns the folded needle and block.
+// memmem, or ignoring case by their first and last bytes (a long needle with memmem in folded
+// blocks), and only at a candidate is it checked where characters begin. Borrows the haystack and
+// the needle; owns the folded needle and block.
 class Matcher {
 public:
     // knownStart: a character start at or before every position Find is asked from.
@@ -98,6 +99,8 @@ public:
         if (folding_) {
             folded_.assign(needle);
             FoldBytes(folded_.data(), folded_.size(), folded_.data());
+        }
+        if (folding_ && needle.size() > kShortNeedle) {
             block_.resize(std::min(kFoldBlock + needle.size() - 1, haystack.size()));
         }
         needleEndsWhole_ = codePage_ == CodePage::Utf8 || EndsOnWholeGbkCharacter(needle);
