@@ -173,6 +173,7 @@ void MainWindow::ConnectCommands() {
     ConnectLabelCommands();
     ConnectCipherCommands();
     ConnectEditCommands();
+    ConnectFindReplace();
 }
 
 // 文件(&F), its toolbar buttons 0 and 1 and its shortcuts.
@@ -234,6 +235,15 @@ void MainWindow::ConnectEditCommands() {
     }
     connect(&editBox_, &ui::EditBox::LeftButtonReleased, this,
             [&edit] { edit.ShowCaretPosition(); });
+}
+
+// 查找替换(&F) of 编辑(&E), its toolbar button 12 and Ctrl+H. A replacement made from the window
+// is an edit of the text on screen, although the edit box does not have the focus then.
+void MainWindow::ConnectFindReplace() {
+    findReplace_ = std::make_unique<editor::FindReplace>(editBox_, *dialogs_, this);
+    connect(findReplace_.get(), &editor::FindReplace::Replaced, workspace_.get(),
+            &workspace::Workspace::MarkEdited);
+    commands_.Connect(CommandId::OpenFindReplace, [this] { findReplace_->OpenFindReplace(); });
 }
 
 // An item whose command is not built yet is shown but cannot be chosen: no item silently does

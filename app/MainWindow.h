@@ -7,6 +7,7 @@
 #include "app/Layout.h"
 #include "editor/EditCommands.h"
 #include "editor/EditRecorder.h"
+#include "editor/FindReplaceWindow.h"
 #include "store/FileIo.h"
 #include "ui/EditBox.h"
 #include "ui/StatusBar.h"
@@ -60,7 +61,8 @@ struct StartupOptions {
 // set-up), the workspace (DocumentList, CurrentState, WindowTitle), the document commands of
 // 文件(&F) with the backups, the label commands of 标签(&B) (both over the workspace and the
 // window's dialogs, and gone before them), the edit recorder with the merger of its held keys'
-// repeats, the text cipher's commands, the edit commands, and Qt's dialogs over this window
+// repeats, the text cipher's commands, the edit commands, the find and replace window while it is
+// open, and Qt's dialogs over this window
 // when the options give none. Borrows for its whole life: the program-wide state (edit history,
 // cipher password, ...), which outlives it, and the dialogs when the options give them.
 class MainWindow final : public QMainWindow {
@@ -76,6 +78,7 @@ public:
     store::Settings& settings() { return *settings_; }
     workspace::Workspace& workspace() { return *workspace_; }
     editor::EditRecorder& recorder() { return recorder_; }
+    editor::FindReplace& findReplace() { return *findReplace_; }
     ui::Dialogs& dialogs() { return *dialogs_; }
     CommandRegistry& commands() { return commands_; }
     QAction* action(CommandId id) const;
@@ -106,6 +109,7 @@ private:
     void ConnectLabelCommands();
     void ConnectCipherCommands();
     void ConnectEditCommands();
+    void ConnectFindReplace();
     void ConnectWorkspace();
     void EnableConnectedItems();
     void FirstActivation();
@@ -140,6 +144,9 @@ private:
     editor::EditCommands editCommands_{editBox_, statusBar_};
     // Installed on the application once the menus give it the undo and redo keys.
     std::unique_ptr<KeyRepeatMerger> keyRepeat_;
+    // The find and replace window's opener, with the window while it is open; gone before the
+    // edit box it works on.
+    std::unique_ptr<editor::FindReplace> findReplace_;
 
     std::array<QWidget*, 4> inputControls_{}; // edit box and tree, with their viewports
     MainLayout layout_;

@@ -1,8 +1,9 @@
 // The window's heavy moments, each beside a baseline measured in the same run: start-up over a
 // full registry, one keystroke into a large text with the history recording, a held Ctrl+Z on it,
 // the case conversion of the whole large text, the look at the files each activation of the
-// window takes, and the history's memory after many small edits. Markdown tables of the goals at
-// the end.
+// window takes, the history's memory after many small edits, and find and replace on a large
+// text. Markdown tables of the goals at the end. window_bench --find runs the find and replace
+// part alone.
 #include "app/MainWindow.h"
 #include "app/ProgramState.h"
 #include "bench/AllocationCounter.h"
@@ -11,6 +12,7 @@
 #include "bench/WindowFiles.h"
 #include "editor/EditHistory.h"
 #include "editor/EditRecorder.h"
+#include "editor/FindReplaceWindow.h"
 #include "store/Document.h"
 #include "text/TextOps.h"
 #include "ui/ByteCodec.h"
@@ -20,9 +22,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
@@ -33,6 +38,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <random>
+#include <string.h> // memmem
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -519,6 +525,250 @@ std::string Today() {
     return text;
 }
 
+// --- Find and replace ------------------------------------------------------------------------
+
+// A 10 MiB text of notes with kOccurrences copies of kMarker, one at the start of every few
+// lines, and kLastWord once, at its very end.
+constexpr std::size_t kOccurrences = 100000;
+constexpr std::string_view kMarker = "Kelmora";
+constexpr std::string_view kMarkerTyped = "kelmora"; // as typed, the case ignored by default
+constexpr std::string_view kReplacement = "Quorvel";
+constexpr std::string_view kLastWord = "Zyxwvut";
+constexpr std::string_view kLastWordTyped = "zyxwvut";
+constexpr int kSearchRuns = 7;
+constexpr int kCommandRuns = 7;
+
+Text MarkedNotesText(std::size_t size) {
+    const std::size_t added = kOccurrences * (kMarker.size() + 1) + kLastWord.size();
+    const Text notes = MakeNotesText(size - added, 99);
+    std::vector<std::size_t> lineStarts{0};
+    for (std::size_t lf = notes.find('\n'); lf != Text::npos; lf = notes.find('\n', lf + 1)) {
+        lineStarts.push_back(lf + 1);
+    }
+    if (lineStarts.size() < kOccurrences) {
+        Fail("the notes have fewer lines than markers");
+    }
+    Text text;
+    text.reserve(size);
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < kOccurrences; ++i) {
+        const std::size_t at = lineStarts[i * lineStarts.size() / kOccurrences];
+        text.append(notes, copied, at - copied).append(kMarker).append(" ");
+        copied = at;
+    }
+    text.append(notes, copied).append(kLastWord);
+    return text;
+}
+
+// The floor of any search: memmem from one match's end to the next.
+std::size_t CountWithMemmem(std::string_view text, std::string_view needle) {
+    std::size_t count = 0;
+    std::size_t from = 0;
+    while (const void* found =
+               ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size())) {
+        ++count;
+        from =
+            static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) + needle.size();
+    }
+    return count;
+}
+
+struct FindTimes {
+    double replaceIgnoringCase = 0;
+    double replaceExact = 0;
+    double memmemAndCopy = 0;
+    double findIgnoringCase = 0;
+    double findExact = 0;
+    double findMemmem = 0;
+    double replaceAllCommand = 0;
+    double setPlainText = 0;
+    double findNextCommand = 0;
+};
+
+// The pure search and replacement of the find window against memmem and one copy.
+void TimeSearches(const Text& text, FindTimes& times) {
+    const std::size_t replacedSize = text.size();
+    const auto replace = [&](std::string_view needle, text::CaseSensitivity sensitivity) {
+        return Repeat(kSearchRuns,
+                      [&] {
+                          const Clock::time_point start = Clock::now();
+                          const Text result =
+                              text::ReplaceEvery(text, needle, kReplacement, sensitivity);
+                          const double seconds = SecondsSince(start);
+                          if (result.size() != replacedSize || result.find(kMarker) != Text::npos) {
+                              Fail("ReplaceEvery missed occurrences");
+                          }
+                          return seconds;
+                      })
+            .fastest;
+    };
+    times.replaceIgnoringCase = replace(kMarkerTyped, text::CaseSensitivity::IgnoreAsciiCase);
+    times.replaceExact = replace(kMarker, text::CaseSensitivity::Exact);
+    times.memmemAndCopy = Repeat(kSearchRuns, [&] {
+                              const Clock::time_point start = Clock::now();
+                              const std::size_t count = CountWithMemmem(text, kMarker);
+                              const Text copy(text);
+                              const double seconds = SecondsSince(start);
+                              if (count != kOccurrences || copy.size() != text.size()) {
+                                  Fail("memmem did not count every marker");
+                              }
+                              return seconds;
+                          }).fastest;
+
+    const auto lastWordAt = static_cast<std::int64_t>(text.size() - kLastWord.size()) + 1;
+    const auto find = [&](std::string_view needle, text::CaseSensitivity sensitivity) {
+        return Repeat(kSearchRuns,
+                      [&] {
+                          const Clock::time_point start = Clock::now();
+                          const std::int64_t found =
+                              text::SearchForward(text, needle, 1, sensitivity);
+                          const double seconds = SecondsSince(start);
+                          if (found != lastWordAt) {
+                              Fail("SearchForward did not find the last word");
+                          }
+                          return seconds;
+                      })
+            .fastest;
+    };
+    times.findIgnoringCase = find(kLastWordTyped, text::CaseSensitivity::IgnoreAsciiCase);
+    times.findExact = find(kLastWord, text::CaseSensitivity::Exact);
+    times.findMemmem = Repeat(kSearchRuns, [&] {
+                           const Clock::time_point start = Clock::now();
+                           const std::size_t count = CountWithMemmem(text, kLastWord);
+                           const double seconds = SecondsSince(start);
+                           if (count != 1) {
+                               Fail("memmem did not find the last word");
+                           }
+                           return seconds;
+                       }).fastest;
+}
+
+QString Display(std::string_view bytes) {
+    return ui::DecodeForDisplay(bytes);
+}
+
+// The commands as the user gives them: the real window with the text shown and its history
+// recording, the find window opened by its command and its buttons clicked. Against Qt's floor:
+// the replaced text set into a bare edit control of the same size, shown beside it, one run of
+// each in turn so that both meet the same load of the machine.
+void TimeCommands(const Text& text, const std::string& directory, FindTimes& times) {
+    std::unique_ptr<app::ProgramState> state = app::CreateProgramState();
+    app::StartupOptions options;
+    options.settingsPath = directory + "/no-settings.ini";
+    options.workingDirectory = directory;
+    auto window = std::make_unique<app::MainWindow>(*state, std::move(options));
+    ui::EditBox& editBox = window->editBox();
+    editBox.WriteText(text);
+    ShowActive(*window);
+    window->commands().Run(app::CommandId::OpenFindReplace);
+    editor::FindReplaceWindow* find = window->findReplace().Window();
+    if (find == nullptr) {
+        Fail("the find window did not open");
+    }
+    ShowActive(*find);
+    auto* findBox = find->findChild<QLineEdit*>(QStringLiteral("查找框"));
+    auto* replaceBox = find->findChild<QLineEdit*>(QStringLiteral("替换框"));
+    auto* replaceAll = find->findChild<QPushButton*>(QStringLiteral("按钮_全换"));
+    auto* findNext = find->findChild<QPushButton*>(QStringLiteral("按钮_查找"));
+
+    const Text replacedText =
+        text::ReplaceEvery(text, kMarker, kReplacement, text::CaseSensitivity::Exact);
+    auto bare = std::make_unique<QPlainTextEdit>();
+    bare->resize(editBox.widget()->size());
+    const QString original = Display(text);
+    const QString replaced = Display(replacedText);
+    bare->setPlainText(original);
+    ShowAndWait(*bare);
+
+    // Each run replaces the markers and the next one puts them back: the same work every time.
+    const int entries = state->history.Count();
+    std::string_view from = kMarker;
+    std::string_view to = kReplacement;
+    for (int run = 0; run < kCommandRuns; ++run) {
+        findBox->setText(Display(from));
+        replaceBox->setText(Display(to));
+        Clock::time_point start = Clock::now();
+        QTest::mouseClick(replaceAll, Qt::LeftButton);
+        const double command = SecondsSince(start);
+        Settle();
+        start = Clock::now();
+        bare->setPlainText(run % 2 == 0 ? replaced : original);
+        const double floor = SecondsSince(start);
+        Settle();
+        times.replaceAllCommand = run == 0 ? command : std::min(times.replaceAllCommand, command);
+        times.setPlainText = run == 0 ? floor : std::min(times.setPlainText, floor);
+        std::swap(from, to);
+    }
+    const Text& last = kCommandRuns % 2 == 1 ? replacedText : text;
+    if (editBox.ReadText() != last || state->history.Count() != entries + kCommandRuns ||
+        !window->workspace().Current().edited) {
+        Fail("全部替换 did not write the replaced text");
+    }
+    bare.reset();
+
+    findBox->setText(Display(kLastWordTyped));
+    times.findNextCommand = Repeat(kSearchRuns, [&] {
+                                editBox.SelectRange(0, 0);
+                                const Clock::time_point start = Clock::now();
+                                QTest::mouseClick(findNext, Qt::LeftButton);
+                                const double seconds = SecondsSince(start);
+                                if (editBox.SelectedText() != kLastWord) {
+                                    Fail("查找 did not select the last word");
+                                }
+                                return seconds;
+                            }).fastest;
+    window.reset();
+    app::ReleaseProgramState(state);
+    Settle();
+}
+
+FindTimes TimeFindAndReplace(const std::string& directory) {
+    const Text text = MarkedNotesText(kLongTextBytes);
+    FindTimes times;
+    TimeSearches(text, times);
+    TimeCommands(text, directory, times);
+    return times;
+}
+
+void PrintFindTable(const FindTimes& t) {
+    std::printf("\n| operation | time | baseline | ratio | goal | met |\n");
+    std::printf("|---|---|---|---|---|---|\n");
+    const std::string replaced =
+        "全部替换 in a 10 MiB text, " + std::to_string(kOccurrences) + " occurrences";
+    const std::string memmemAndCopy = Milliseconds(t.memmemAndCopy) + " (memmem pass + one copy)";
+    Row(replaced + ", search and new text (case ignored)", Milliseconds(t.replaceIgnoringCase),
+        memmemAndCopy, Ratio(t.replaceIgnoringCase / t.memmemAndCopy), "≤ 2 × baseline",
+        Met(t.replaceIgnoringCase <= 2 * t.memmemAndCopy));
+    Row(replaced + ", search and new text (exact case)", Milliseconds(t.replaceExact),
+        memmemAndCopy, Ratio(t.replaceExact / t.memmemAndCopy), "≤ 2 × baseline",
+        Met(t.replaceExact <= 2 * t.memmemAndCopy));
+    Row(replaced + ", the whole command", Milliseconds(t.replaceAllCommand),
+        Milliseconds(t.setPlainText) + " (QPlainTextEdit::setPlainText of the result)",
+        Ratio(t.replaceAllCommand / t.setPlainText), "≤ 1.2 × baseline",
+        Met(t.replaceAllCommand <= 1.2 * t.setPlainText));
+    const std::string memmemPass = Milliseconds(t.findMemmem) + " (memmem pass)";
+    const auto findRow = [&](const std::string& name, double seconds) {
+        Row("查找 to a match at the end of a 10 MiB text, " + name, Milliseconds(seconds),
+            memmemPass, Ratio(seconds / t.findMemmem), "≤ 1.5 × baseline and < 50 ms",
+            Met(seconds <= 1.5 * t.findMemmem && seconds < 0.05));
+    };
+    findRow("search (case ignored)", t.findIgnoringCase);
+    findRow("search (exact case)", t.findExact);
+    Row("查找 to a match at the end of a 10 MiB text, the whole command (case ignored)",
+        Milliseconds(t.findNextCommand), memmemPass, Ratio(t.findNextCommand / t.findMemmem),
+        "< 50 ms", Met(t.findNextCommand < 0.05));
+}
+
+int RunFindBench() {
+    const QTemporaryDir directory;
+    if (!directory.isValid()) {
+        Fail("no temporary directory");
+    }
+    std::printf("window_bench %s: find and replace only\n", Today().c_str());
+    PrintFindTable(TimeFindAndReplace(directory.path().toStdString()));
+    return 0;
+}
+
 // --- The two kinds of run --------------------------------------------------------------------
 
 // A child run's answer: the seconds on standard output, then out at once, without the
@@ -630,6 +880,16 @@ int RunBench() {
                 Milliseconds(refresh.refresh).c_str(), Milliseconds(refresh.stats).c_str());
     std::fflush(stdout);
 
+    const FindTimes find = TimeFindAndReplace(files.directory());
+    Settle();
+    std::printf(
+        "全部替换, %zu occurrences: search and new text %s (case ignored), %s (exact), memmem "
+        "pass + copy %s; whole command %s, setPlainText %s\n",
+        kOccurrences, Milliseconds(find.replaceIgnoringCase).c_str(),
+        Milliseconds(find.replaceExact).c_str(), Milliseconds(find.memmemAndCopy).c_str(),
+        Milliseconds(find.replaceAllCommand).c_str(), Milliseconds(find.setPlainText).c_str());
+    std::fflush(stdout);
+
     const HistoryMemory memory = MeasureHistory(longText);
     std::printf("history after %d edits: stored %s, held %s, peak while editing %s\n",
                 kHistoryEdits, Size(memory.stored).c_str(), Size(memory.held).c_str(),
@@ -688,6 +948,7 @@ int RunBench() {
     Row(edits + " (allocation counter)", Size(memory.held), Size(longText.size()),
         Ratio(static_cast<double>(memory.held) / textSize), "≤ 2 × text",
         Met(static_cast<double>(memory.held) <= 2 * textSize));
+    PrintFindTable(find);
     return 0;
 }
 
@@ -703,6 +964,9 @@ int main(int argc, char** argv) {
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1 && arguments[1].startsWith(QLatin1String("--child="))) {
         return quorvel::bench::RunChild(entered, arguments);
+    }
+    if (arguments.size() > 1 && arguments[1] == QLatin1String("--find")) {
+        return quorvel::bench::RunFindBench();
     }
     return quorvel::bench::RunBench();
 }

@@ -3,6 +3,7 @@
 #include "text/CodePage.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -20,10 +21,22 @@ Text ToAsciiUpper(std::string_view value);
 
 bool EqualText(std::string_view a, std::string_view b, CaseSensitivity sensitivity);
 
-// First match of needle whose first byte is a character start at or after from, or npos.
+// First match of needle at or after from that starts and ends on character boundaries, or npos.
 // from must itself be a character start (0 always is).
 std::size_t FindText(std::string_view haystack, std::string_view needle, std::size_t from,
                      CaseSensitivity sensitivity = CaseSensitivity::Exact);
+
+// The find window's search: the 1-based position of the first match of needle that begins at or
+// after byte start - 1 (0-based; from 0 when start <= 1), or -1. Matches start and end on the
+// characters of the whole text, so a start inside a character moves on to the next one. An empty
+// needle gives 1 while a byte remains from there, else -1. The search never wraps.
+std::int64_t SearchForward(std::string_view text, std::string_view needle, std::int64_t start,
+                           CaseSensitivity sensitivity);
+
+// Every match of needle, from left to right and without overlap, replaced by replacement; what a
+// replacement puts in is never searched again. An empty text or needle gives the text unchanged.
+Text ReplaceEvery(std::string_view text, std::string_view needle, std::string_view replacement,
+                  CaseSensitivity sensitivity);
 
 // Position of the last single-byte character equal to c, or npos.
 std::size_t FindLastChar(std::string_view haystack, char c);

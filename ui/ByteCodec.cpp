@@ -130,6 +130,18 @@ QString DecodeUtf8(std::string_view bytes) {
             pos = writer.PutAsciiRun(bytes, pos);
             continue;
         }
+        // Most characters of a Chinese text: three bytes, never overlong or a surrogate with
+        // these lead bytes, one code unit.
+        if (lead >= 0xE1 && lead != 0xED && pos + 2 < size && (data[pos + 1] & 0xC0) == 0x80 &&
+            (data[pos + 2] & 0xC0) == 0x80) {
+            const auto codePoint = static_cast<char32_t>(
+                ((lead & 0x0F) << 12) | ((data[pos + 1] & 0x3F) << 6) | (data[pos + 2] & 0x3F));
+            if (lead <= 0xEF && !IsStructureMark(codePoint)) {
+                writer.Put(static_cast<char16_t>(codePoint));
+                pos += 3;
+                continue;
+            }
+        }
         const std::size_t length = text::CharLength(CodePage::Utf8, bytes, pos);
         const char32_t codePoint = DecodeUtf8Sequence(data + pos, length);
         if (codePoint != kInvalid && IsDisplayable(codePoint)) {

@@ -17,6 +17,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -65,7 +66,15 @@ struct Line {
 };
 
 bool IsAscii(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(),
+    std::size_t pos = 0;
+    for (; pos + sizeof(std::uint64_t) <= bytes.size(); pos += sizeof(std::uint64_t)) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, bytes.data() + pos, sizeof chunk);
+        if ((chunk & 0x8080808080808080ULL) != 0) {
+            return false;
+        }
+    }
+    return std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(pos), bytes.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
@@ -75,40 +84,63 @@ Line EncodeLine(QStringView text, Break end) {
     return line;
 }
 
-// Splits bytes the way QTextCursor::insertText splits their decoded text: CR LF, LF and a lone
-// CR each end a block. Decoding never joins a CR or LF byte into another character.
-std::vector<Line> SplitLines(std::string_view text) {
-    std::vector<Line> lines;
+// Calls visit(bytes, break) for each line of text, split the way QTextCursor::insertText splits
+// its decoded text: CR LF, LF and a lone CR each end a block (decoding never joins a CR or LF byte
+// into another character); the last line's break is None. The next CR and the next LF are each
+// looked for with memchr, which matters on a large text.
+template <typename Visit> void ForEachLine(std::string_view text, Visit visit) {
+    const auto next = [text](char c, std::size_t from) {
+        const void* found = std::memchr(text.data() + from, c, text.size() - from);
+        return found == nullptr
+                   ? text.size()
+                   : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    };
     std::size_t start = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const char c = text[pos];
-        if (c != '\r' && c != '\n') {
-            ++pos;
-            continue;
-        }
-        Break kind = c == '\n' ? Break::Lf : Break::Cr;
-        std::size_t next = pos + 1;
-        if (c == '\r' && next < text.size() && text[next] == '\n') {
+    std::size_t nextCr = next('\r', 0);
+    std::size_t nextLf = next('\n', 0);
+    while (std::min(nextCr, nextLf) < text.size()) {
+        const std::size_t pos = std::min(nextCr, nextLf);
+        Break kind = pos == nextLf ? Break::Lf : Break::Cr;
+        std::size_t after = pos + 1;
+        if (kind == Break::Cr && after < text.size() && nextLf == after) {
             kind = Break::CrLf;
-            ++next;
+            ++after;
         }
-        const std::string_view bytes = text.substr(start, pos - start);
-        lines.push_back(Line{Text(bytes), kind, IsAscii(bytes)});
-        start = pos = next;
+        visit(text.substr(start, pos - start), kind);
+        start = after;
+        nextCr = nextCr < after ? next('\r', after) : nextCr;
+        nextLf = nextLf < after ? next('\n', after) : nextLf;
     }
-    const std::string_view bytes = text.substr(start);
-    lines.push_back(Line{Text(bytes), Break::None, IsAscii(bytes)});
-    return lines;
+    visit(text.substr(start), Break::None);
+}
+
+// The lines of text into lines, reusing the lines already there and their buffers: a large text
+// written over another one costs no allocation per line.
+void AssignLines(std::string_view text, std::vector<Line>& lines) {
+    std::size_t count = 0;
+    ForEachLine(text, [&lines, &count](std::string_view bytes, Break kind) {
+        if (count == lines.size()) {
+            lines.emplace_back();
+        }
+        Line& line = lines[count++];
+        line.bytes.assign(bytes);
+        line.end = kind;
+        line.ascii = IsAscii(bytes);
+    });
+    lines.resize(count);
+    // A small text after a large one does not keep the large one's table.
+    if (lines.capacity() > 4 * count + 64) {
+        lines.shrink_to_fit();
+    }
 }
 
 std::vector<Break> BreaksOf(std::string_view text) {
     std::vector<Break> breaks;
-    for (Line& line : SplitLines(text)) {
-        if (line.end != Break::None) {
-            breaks.push_back(line.end);
+    ForEachLine(text, [&breaks](std::string_view, Break kind) {
+        if (kind != Break::None) {
+            breaks.push_back(kind);
         }
-    }
+    });
     return breaks;
 }
 
@@ -494,22 +526,29 @@ std::size_t EditBox::State::ByteOffsetOf(int position) const {
     return offset + BytesBefore(lines[k], block.text(), position - block.position());
 }
 
-// A byte offset inside a character or a CR LF maps to its start; past the end, to the end.
+// A byte offset inside a character or a CR LF maps to its start; past the end, to the end. The
+// line is found in the table, and only its block in the document: walking the document's blocks
+// costs far more than adding up the lines' sizes.
 int EditBox::State::PositionOfByte(std::size_t offset) const {
-    QTextDocument* document = Document();
-    QTextBlock block = document->begin();
-    for (const Line& line : lines) {
-        if (offset <= line.bytes.size() || !block.next().isValid()) {
-            return block.position() + static_cast<int>(PositionOfBytes(line, block.text(), offset));
+    std::size_t k = 0;
+    bool onBreak = false;
+    while (k + 1 < lines.size() && offset > lines[k].bytes.size()) {
+        offset -= lines[k].bytes.size();
+        if (offset < BreakLength(lines[k].end)) {
+            onBreak = true;
+            break;
         }
-        offset -= line.bytes.size();
-        if (offset < BreakLength(line.end)) {
-            return block.position() + block.length() - 1;
-        }
-        offset -= BreakLength(line.end);
-        block = block.next();
+        offset -= BreakLength(lines[k].end);
+        ++k;
     }
-    return document->characterCount() - 1;
+    const QTextBlock block = Document()->findBlockByNumber(static_cast<int>(k));
+    if (!block.isValid()) {
+        return Document()->characterCount() - 1;
+    }
+    if (onBreak) {
+        return block.position() + block.length() - 1;
+    }
+    return block.position() + static_cast<int>(PositionOfBytes(lines[k], block.text(), offset));
 }
 
 Text EditBox::State::BytesBetween(std::size_t start, std::size_t end) const {
@@ -558,19 +597,17 @@ void EditBox::State::InsertBytes(QTextCursor& cursor, std::string_view bytes) {
     nextInsertedBreak = 0;
 }
 
-// The whole text at once, caret at 0, no event, outside the control's undo buffer.
+// The whole text at once, caret at 0, no event, outside the control's undo buffer. Qt's own
+// setPlainText clears the document in one step; replacing a selection of the whole document
+// would take its blocks out one by one first.
 void EditBox::State::ReplaceAll(const Text& text) {
     QTextDocument* document = Document();
     {
         const QSignalBlocker blocker(widget.data());
         ++rebuilding;
-        document->setUndoRedoEnabled(false);
-        // Clearing the document and inserting costs a quarter less on a large text than
-        // selecting the old text and typing over it, which takes it out block by block.
-        document->setPlainText(DecodeForDisplay(text));
-        document->setUndoRedoEnabled(true);
+        widget->setPlainText(DecodeForDisplay(text));
         --rebuilding;
-        lines = SplitLines(text);
+        AssignLines(text, lines);
         if (static_cast<int>(lines.size()) != document->blockCount()) {
             RebuildFromDocument();
         }
@@ -728,6 +765,12 @@ Text EditBox::SelectedText() const {
     }
     return state_->BytesBetween(state_->ByteOffsetOf(cursor.selectionStart()),
                                 state_->ByteOffsetOf(cursor.selectionEnd()));
+}
+
+void EditBox::WriteSelectedText(const Text& text) {
+    const State::Scope scope(*state_);
+    state_->ReplaceSelected(text, UndoFlag::NotUndoable);
+    state_->pendingEvent = true;
 }
 
 bool EditBox::HasInputFocus() const {

@@ -46,6 +46,10 @@ public:
 
     // The selected bytes.
     Text SelectedText() const;
+    // Writing the selected text replaces the selection with text and leaves the caret after it,
+    // outside the control's own undo buffer. TextChanged fires once, also when nothing changed:
+    // a write is a change to those who listen.
+    void WriteSelectedText(const Text& text);
 
     bool HasInputFocus() const;
 

@@ -104,6 +104,27 @@ INSTANTIATE_TEST_SUITE_P(
                       b.ReplaceSelection("\r\r", UndoFlag::NotUndoable);
                   },
                   1, "ab\r\n\r\r"},
+        // Writing the selected text is one change, whatever it writes.
+        EventCase{"WriteSelectedText",
+                  [](EditBox& b, QPlainTextEdit&) {
+                      b.SelectRange(1, 5);
+                      b.WriteSelectedText("X\nY");
+                  },
+                  1, "aX\nYd"},
+        EventCase{"WriteSelectedTextSameBytes",
+                  [](EditBox& b, QPlainTextEdit&) {
+                      b.SelectRange(0, 2);
+                      b.WriteSelectedText("ab");
+                  },
+                  1, "ab\r\ncd"},
+        EventCase{"WriteNothingOverNothing",
+                  [](EditBox& b, QPlainTextEdit&) { b.WriteSelectedText(""); }, 1, "ab\r\ncd"},
+        EventCase{"WriteSelectedTextTwice",
+                  [](EditBox& b, QPlainTextEdit&) {
+                      b.WriteSelectedText("");
+                      b.WriteSelectedText("");
+                  },
+                  2, "ab\r\ncd"},
         EventCase{"SelectionCopyAndCaretMoves",
                   [](EditBox& b, QPlainTextEdit& e) {
                       b.SetSelectionLength(2);
@@ -177,6 +198,19 @@ TEST_F(EditBoxEventTest, OnlyUndoableReplaceEntersTheControlsUndoBuffer) {
     box_.ReplaceSelection("Z", UndoFlag::NotUndoable);
     EXPECT_FALSE(document->isUndoAvailable());
     EXPECT_EQ(box_.ReadText(), "YZc");
+}
+
+TEST_F(EditBoxEventTest, WrittenSelectedTextLeavesTheCaretAfterItOutsideTheUndoBuffer) {
+    std::vector<std::pair<Text, std::int32_t>> seen;
+    QObject::connect(&box_, &EditBox::TextChanged,
+                     [&] { seen.emplace_back(box_.ReadText(), box_.SelectionStart()); });
+    Start("one\r\n\xE4\xB8\xADtwo");
+    seen.clear();
+    box_.SelectRange(2, 8);
+    box_.WriteSelectedText("\xE6\x96\x87\r\n");
+    EXPECT_EQ(seen, (std::vector<std::pair<Text, std::int32_t>>{{"on\xE6\x96\x87\r\ntwo", 7}}));
+    EXPECT_EQ(box_.SelectedText(), "");
+    EXPECT_FALSE(Edit()->document()->isUndoAvailable());
 }
 
 TEST_F(EditBoxEventTest, ObjectNameAndFocus) {

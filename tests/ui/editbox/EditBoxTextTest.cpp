@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <functional>
 #include <ostream>
+#include <random>
 #include <string>
 
 namespace quorvel::ui::testing {
@@ -147,6 +148,31 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 using EditBoxTextTest = EditBoxFixture;
+
+// Texts of breaks of every kind, lines long and short, written one over the other: each reads
+// back exactly, and every byte offset selects what it should.
+TEST_F(EditBoxTextTest, TextsWrittenOverEachOtherReadBack) {
+    std::mt19937 random(11);
+    const std::string pieces[] = {"\r",  "\n", "\r\n", "a", "\xE4\xB8\xAD", std::string(70, 'x'),
+                                  "\x80"};
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> count(0, 24);
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        for (int i = count(random); i > 0; --i) {
+            text += pieces[pick(random)];
+        }
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        box_.WriteText(text);
+        ASSERT_EQ(box_.ReadText(), text);
+        const auto end = static_cast<std::int32_t>(text.size());
+        const std::int32_t from = round % (end + 1);
+        box_.SelectRange(from, end);
+        const std::int32_t start = box_.SelectionStart();
+        ASSERT_LE(start, from);
+        EXPECT_EQ(box_.SelectedText(), text.substr(static_cast<std::size_t>(start)));
+    }
+}
 
 TEST_F(EditBoxTextTest, PasteKeepsThePastedBreaksAndBytes) {
     Start("a\r\nb");
