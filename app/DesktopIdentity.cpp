@@ -3,6 +3,23 @@
 #include <QGuiApplication>
 
 namespace quorvel::app {
+namespace {
+
+// Without a desktop session (a bare window manager, a virtual display) Qt knows no icon theme
+// but hicolor, which has no edit or document icons, and the toolbar falls back to the style's
+// generic pictures (a tick for 粘贴). A desktop's own theme always wins.
+void FindAnIconTheme() {
+    const QString current = QIcon::themeName();
+    if (!current.isEmpty() && current != QLatin1String("hicolor")) {
+        return;
+    }
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+    if (!QIcon::hasThemeIcon(QStringLiteral("edit-copy"))) {
+        QIcon::setThemeName(current);
+    }
+}
+
+} // namespace
 
 QIcon ProgramIcon() {
     QIcon icon;
@@ -17,6 +34,7 @@ void PresentToDesktop() {
     QCoreApplication::setApplicationName(name);
     QGuiApplication::setDesktopFileName(name);
     QGuiApplication::setWindowIcon(ProgramIcon());
+    FindAnIconTheme();
 }
 
 } // namespace quorvel::app

@@ -13,7 +13,8 @@ QIcon ProgramIcon();
 // Once the application object exists, before the first window, which fixes the X11 class: the
 // windows' WM_CLASS, the launcher's StartupWMClass and the Wayland application id all name
 // "quorvel", so the desktop groups the windows with their launcher whatever the executable's
-// file is called.
+// file is called. Without a desktop session the toolbar takes its icons from Adwaita where it is
+// installed.
 void PresentToDesktop();
 
 } // namespace quorvel::app

@@ -7,6 +7,8 @@
 #include "support/TempDir.h"
 #include "ui/ByteCodec.h"
 
+#include <QFileInfo>
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QUrl>
@@ -80,6 +82,29 @@ TEST(ProgramIconTest, BuiltInAtBothSizes) {
         EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);                 // a transparent corner
         EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 2)), 255); // and the page
     }
+}
+
+// Without a desktop session Qt names no theme but hicolor, where the toolbar finds none of its
+// pictures; the window then looks in Adwaita, and a theme a desktop names stays.
+TEST(IconThemeTest, WithoutADesktopThemeTheToolbarFindsItsPictures) {
+    const QString before = QIcon::themeName();
+    if (!QFileInfo::exists(QStringLiteral("/usr/share/icons/Adwaita/index.theme"))) {
+        GTEST_SKIP() << "adwaita-icon-theme is not installed";
+    }
+    // Where an X11 session without a desktop looks (offscreen looks nowhere).
+    const QStringList paths = QIcon::themeSearchPaths();
+    QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+    ASSERT_FALSE(QIcon::hasThemeIcon(QStringLiteral("edit-copy")));
+    PresentToDesktop();
+    EXPECT_TRUE(QIcon::hasThemeIcon(QStringLiteral("edit-copy")));
+    EXPECT_TRUE(QIcon::hasThemeIcon(QStringLiteral("edit-paste")));
+
+    QIcon::setThemeName(QStringLiteral("a-desktop-theme"));
+    PresentToDesktop();
+    EXPECT_EQ(QIcon::themeName(), QStringLiteral("a-desktop-theme"));
+    QIcon::setThemeName(before);
+    QIcon::setThemeSearchPaths(paths);
 }
 
 } // namespace
