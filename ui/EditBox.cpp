@@ -659,8 +659,8 @@ bool EditBox::State::FitsOnOneLine(const QTextBlock& block) const {
     const QFont font = Document()->defaultFont();
     if (font != advancesFont) { // also the first time: nothing is measured yet
         const QFontMetricsF metrics(font);
-        for (char16_t code = 0; code < asciiAdvances.size(); ++code) {
-            asciiAdvances[code] = metrics.horizontalAdvance(QChar(code));
+        for (std::size_t code = 0; code < asciiAdvances.size(); ++code) {
+            asciiAdvances[code] = metrics.horizontalAdvance(QChar(static_cast<char16_t>(code)));
         }
         advancesFont = font;
     }
