@@ -66,14 +66,8 @@ run_cipher_item() {
 
 # Leaves the first label for the second one (a click on the tree's empty space, then Down), and
 # comes back with Up.
-leave_first_label() {
-    xdotool mousemove --window "$window" 592 450 click 1
-    xdotool key --delay 80 Down
-}
-back_to_first_label() {
-    xdotool mousemove --window "$window" 592 450 click 1
-    xdotool key --delay 80 Up
-}
+leave_first_label() { move_in_tree Down; }
+back_to_first_label() { move_in_tree Up; }
 
 drive() {
     work=$1
@@ -108,8 +102,7 @@ prepare_run "${1:?usage: cipher_e2e.sh QUORVEL_BINARY [SCREENSHOT_DIR]}"
 screenshot_dir=${2:-}
 document="$work/notes.txt"
 write_document "$plain_one" >"$document"
-printf '%s\r\n' '[配置]' "当前文件=$document" "当前标签=$label_one" '自动保存=真' \
-    '[文件]' "1=$document" >"$work/kelmora.ini"
+write_settings_for "$document"
 
 if [ -n "$screenshot_dir" ]; then
     mkdir -p "$screenshot_dir" || fail "cannot make $screenshot_dir"

@@ -105,6 +105,29 @@ prepare_run() {
     cp "$binary" "$work/quorvel" || fail "could not copy the program"
 }
 
+# The notebook most passes start from: $document ($work/notes.txt) with the labels $label_one and
+# $label_two holding $text_one and $text_two, CR LF breaks, the first recorded as current and
+# auto-save on.
+write_two_label_notebook() {
+    document="$work/notes.txt"
+    printf '%s\r\n' "[#$label_one]" "$text_one" "[#$label_two]" >"$document"
+    printf '%s' "$text_two" >>"$document"
+    write_settings_for "$document"
+}
+
+# A settings file that registers the document and records $label_one as its current label.
+write_settings_for() {
+    printf '%s\r\n' '[配置]' "当前文件=$1" "当前标签=$label_one" '自动保存=真' \
+        '[文件]' "1=$1" >"$work/kelmora.ini"
+}
+
+# Moves from one label to the next (Down) or the one before (Up) as a user does: a click on the
+# tree's empty space (client x 512 to 672), which keeps the selected label, then the arrow key.
+move_in_tree() {
+    xdotool mousemove --window "$window" 592 450 click 1
+    xdotool key --delay 80 "$1"
+}
+
 # Runs "$script --drive $work" inside a virtual display, within two minutes.
 run_in_display() {
     local script=$1 status

@@ -37,8 +37,7 @@ drive() {
 
     xdotool mousemove --window "$window" 250 300 click 1
     xdotool key --delay 80 ctrl+a ctrl+x ctrl+v ctrl+v ctrl+a ctrl+u ctrl+End ctrl+v ctrl+e
-    xdotool mousemove --window "$window" 592 450 click 1
-    xdotool key --delay 50 Down
+    move_in_tree Down
     wait_for 15 first_label_saved ||
         fail "the first label does not hold '$expected'; the document: $(shown "$document")"
 
@@ -51,11 +50,7 @@ if [ "${1:-}" = "--drive" ]; then
 fi
 
 prepare_run "${1:?usage: edit_keys_e2e.sh QUORVEL_BINARY}"
-document="$work/notes.txt"
-printf '%s\r\n' "[#$label_one]" "$text_one" "[#$label_two]" >"$document"
-printf '%s' "$text_two" >>"$document"
-printf '%s\r\n' '[配置]' "当前文件=$document" "当前标签=$label_one" '自动保存=真' \
-    '[文件]' "1=$document" >"$work/kelmora.ini"
+write_two_label_notebook
 
 run_in_display "$0"
 

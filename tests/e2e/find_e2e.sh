@@ -104,11 +104,7 @@ if [ "${1:-}" = "--drive" ]; then
 fi
 
 prepare_run "${1:?usage: find_e2e.sh QUORVEL_BINARY}"
-document="$work/notes.txt"
-printf '%s\r\n' "[#$label_one]" "$text_one" "[#$label_two]" >"$document"
-printf '%s' "$text_two" >>"$document"
-printf '%s\r\n' '[配置]' "当前文件=$document" "当前标签=$label_one" '自动保存=真' \
-    '[文件]' "1=$document" >"$work/kelmora.ini"
+write_two_label_notebook
 
 run_in_display "$0"
 

@@ -38,8 +38,7 @@ open_document() {
 # A click on the tree's empty space keeps the selected node; Down moves on to the next one,
 # which is the document's first label after 打开 selected the document's node.
 next_label() {
-    xdotool mousemove --window "$window" 592 450 click 1
-    xdotool key --delay 50 Down
+    move_in_tree Down
     sleep 0.3
 }
 

@@ -48,8 +48,7 @@ drive() {
     xdotool type --delay 40 "$typed"
     # A click on the tree's empty space (client x 512 to 672) keeps the selected label; Down
     # moves on to the next one.
-    xdotool mousemove --window "$window" 592 450 click 1
-    xdotool key --delay 50 Down
+    move_in_tree Down
     # Leaving the label saves it; wait for that, so that it is not the close that saves.
     wait_for 15 first_label_saved ||
         fail "moving to the next label saved nothing; the document: $(shown "$document")"
@@ -63,11 +62,7 @@ if [ "${1:-}" = "--drive" ]; then
 fi
 
 prepare_run "${1:?usage: window_e2e.sh QUORVEL_BINARY}"
-document="$work/notes.txt"
-printf '%s\r\n' "[#$label_one]" "$text_one" "[#$label_two]" >"$document"
-printf '%s' "$text_two" >>"$document"
-printf '%s\r\n' '[配置]' "当前文件=$document" "当前标签=$label_one" '自动保存=真' \
-    '[文件]' "1=$document" >"$work/kelmora.ini"
+write_two_label_notebook
 
 run_in_display "$0"
 
