@@ -207,8 +207,21 @@ void MainWindow::ConnectLabelCommands() {
 void MainWindow::ConnectCipherCommands() {
     textCipher_ = std::make_unique<editor::TextCipher>(editBox_, *dialogs_, state_.cipherPassword);
     editor::TextCipher& cipher = *textCipher_;
-    commands_.Connect(CommandId::EncryptText, [&cipher] { cipher.EncryptText(); });
-    commands_.Connect(CommandId::DecryptText, [&cipher] { cipher.DecryptText(); });
+    commands_.Connect(CommandId::EncryptText, CountedAsEdit([&cipher] { cipher.EncryptText(); }));
+    commands_.Connect(CommandId::DecryptText, CountedAsEdit([&cipher] { cipher.DecryptText(); }));
+}
+
+// A command that writes into the edit box (paste, delete, case, the cipher) changes the label on
+// screen wherever the focus is: chosen from the toolbar or by its key right after a click on the
+// tree, the edit box does not have the focus, and the change would be shown but never saved.
+CommandRegistry::Handler MainWindow::CountedAsEdit(CommandRegistry::Handler handler) {
+    return [this, handler = std::move(handler)] {
+        const QMetaObject::Connection edits =
+            connect(&editBox_, &ui::EditBox::TextChanged, workspace_.get(),
+                    &workspace::Workspace::MarkEdited);
+        handler();
+        disconnect(edits);
+    };
 }
 
 // 编辑(&E)'s clipboard, delete, select-all and case items, 显示横向滚动条(&E), their toolbar
@@ -231,7 +244,7 @@ void MainWindow::ConnectEditCommands() {
     EditCommands& edit = editCommands_;
     for (const auto& entry : kEditCommands) {
         const auto command = entry.second;
-        commands_.Connect(entry.first, [&edit, command] { (edit.*command)(); });
+        commands_.Connect(entry.first, CountedAsEdit([&edit, command] { (edit.*command)(); }));
     }
     connect(&editBox_, &ui::EditBox::LeftButtonReleased, this,
             [&edit] { edit.ShowCaretPosition(); });

@@ -108,6 +108,7 @@ private:
     void ConnectDocumentCommands();
     void ConnectLabelCommands();
     void ConnectCipherCommands();
+    CommandRegistry::Handler CountedAsEdit(CommandRegistry::Handler handler);
     void ConnectEditCommands();
     void ConnectFindReplace();
     void ConnectWorkspace();
