@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QUrl>
+#include <array>
 #include <utility>
 
 namespace quorvel::app {
@@ -174,6 +176,7 @@ void MainWindow::ConnectCommands() {
     ConnectCipherCommands();
     ConnectEditCommands();
     ConnectFindReplace();
+    ConnectHelpAndTools();
 }
 
 // 文件(&F), its toolbar buttons 0 and 1 and its shortcuts.
@@ -257,6 +260,27 @@ void MainWindow::ConnectFindReplace() {
     connect(findReplace_.get(), &editor::FindReplace::Replaced, workspace_.get(),
             &workspace::Workspace::MarkEdited);
     commands_.Connect(CommandId::OpenFindReplace, [this] { findReplace_->OpenFindReplace(); });
+}
+
+// The submenu 系统工具 of 功能(&T), and 帮助.
+void MainWindow::ConnectHelpAndTools() {
+    static constexpr std::array<std::pair<CommandId, SystemTool>, 7> kTools{{
+        {CommandId::LaunchCalculator, SystemTool::Calculator},
+        {CommandId::LaunchProcessManager, SystemTool::ProcessManager},
+        {CommandId::LaunchControlPanel, SystemTool::ControlPanel},
+        {CommandId::LaunchCommandPrompt, SystemTool::CommandPrompt},
+        {CommandId::LaunchRegistryEditor, SystemTool::RegistryEditor},
+        {CommandId::LaunchDiskCleanup, SystemTool::DiskCleanup},
+        {CommandId::LaunchDiskCheck, SystemTool::DiskCheck},
+    }};
+    for (const auto& [id, tool] : kTools) {
+        commands_.Connect(id, [this, tool = tool] { systemTools_.LaunchTool(tool); });
+    }
+    commands_.Connect(CommandId::ShowHelp, [this] { ShowHelp(*dialogs_); });
+    commands_.Connect(CommandId::ShowAbout, [this] {
+        ShowAbout(*this, QUrl(ui::DecodeForDisplay(HomepageAddress())), options_.openUrl,
+                  options_.runModal);
+    });
 }
 
 // An item whose command is not built yet is shown but cannot be chosen: no item silently does

@@ -3,8 +3,10 @@
 #include "app/Bars.h"
 #include "app/Clock.h"
 #include "app/CommandRegistry.h"
+#include "app/HelpAndAbout.h"
 #include "app/KeyRepeat.h"
 #include "app/Layout.h"
+#include "app/SystemTools.h"
 #include "editor/EditCommands.h"
 #include "editor/EditRecorder.h"
 #include "editor/FindReplaceWindow.h"
@@ -51,6 +53,12 @@ struct StartupOptions {
     store::Path workingDirectory;       // relative document arguments are taken against it
     ClockSource clock = ReadSystemClock;
     ui::Dialogs* dialogs = nullptr; // nullptr: Qt's own dialogs over this window
+    // How the desktop is reached: the system tools, the browser and the about window's modal
+    // loop. Tests pass fakes.
+    ProgramStarter startProgram = StartDetached;
+    QStringList programSearchPath; // empty: the environment's PATH
+    UrlOpener openUrl = OpenInBrowser;
+    ModalRunner runModal = RunModal;
 };
 
 // The main window. It only assembles its parts, runs the start-up steps in their order and
@@ -62,7 +70,7 @@ struct StartupOptions {
 // 文件(&F) with the backups, the label commands of 标签(&B) (both over the workspace and the
 // window's dialogs, and gone before them), the edit recorder with the merger of its held keys'
 // repeats, the text cipher's commands, the edit commands, the find and replace window while it is
-// open, and Qt's dialogs over this window
+// open, the system tools' starter, and Qt's dialogs over this window
 // when the options give none. Borrows for its whole life: the program-wide state (edit history,
 // cipher password, ...), which outlives it, and the dialogs when the options give them.
 class MainWindow final : public QMainWindow {
@@ -111,6 +119,7 @@ private:
     CommandRegistry::Handler CountedAsEdit(CommandRegistry::Handler handler);
     void ConnectEditCommands();
     void ConnectFindReplace();
+    void ConnectHelpAndTools();
     void ConnectWorkspace();
     void EnableConnectedItems();
     void FirstActivation();
@@ -148,6 +157,7 @@ private:
     // The find and replace window's opener, with the window while it is open; gone before the
     // edit box it works on.
     std::unique_ptr<editor::FindReplace> findReplace_;
+    SystemTools systemTools_{options_.startProgram, options_.programSearchPath};
 
     std::array<QWidget*, 4> inputControls_{}; // edit box and tree, with their viewports
     MainLayout layout_;

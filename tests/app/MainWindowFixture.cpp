@@ -40,7 +40,10 @@ void MainWindowTest::Start(const std::vector<std::string>& arguments) {
     options.settingsPath = SettingsPath();
     options.workingDirectory = Dir();
     options.clock = [this] { return now_; };
-    options.dialogs = &dialogs_;
+    options.dialogs = dialogsInUse_;
+    options.startProgram = [this](const ProgramStart& start) { started_.push_back(start); };
+    options.programSearchPath = {QString::fromStdString(dir_.File("bin"))};
+    options.openUrl = [this](const QUrl& url) { opened_.push_back(url); };
     window_ = std::make_unique<MainWindow>(*state_, std::move(options));
 }
 

@@ -53,6 +53,12 @@ protected:
     ClockReading now_{2013, 5, 7, 14, 3, 9};
     std::unique_ptr<ProgramState> state_ = CreateProgramState();
     quorvel::testing::ScriptedDialogs dialogs_;
+    // The dialogs the window uses: nullptr for Qt's own.
+    ui::Dialogs* dialogsInUse_ = &dialogs_;
+    // The desktop as the window reaches it: programs are recorded, never started, and found only
+    // in {dir}/bin; addresses are recorded, never opened.
+    std::vector<ProgramStart> started_;
+    std::vector<QUrl> opened_;
     std::unique_ptr<MainWindow> window_;
 };
 
