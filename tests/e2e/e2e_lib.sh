@@ -59,8 +59,8 @@ stop_started() {
     [ -n "$wm" ] && kill "$wm" 2>/dev/null
 }
 
-# Starts the window manager, then the program copied into $1 with the arguments after it; waits
-# for the window titled $title and activates it.
+# Starts the window manager, then the program copied into $1 with the arguments after it (its
+# search path $program_path when set); waits for the window titled $title and activates it.
 start_program() {
     local work=$1
     shift
@@ -69,8 +69,9 @@ start_program() {
     wm=$!
     wait_for 15 wmctrl -m || fail "the window manager did not start: $(cat "$work/openbox.log")"
 
-    QT_QPA_PLATFORM=xcb QUORVEL_CODEPAGE=utf-8 XDG_DATA_HOME="$work/data" \
-        XDG_CONFIG_HOME="$work/config" "$work/quorvel" "$@" >"$work/quorvel.log" 2>&1 &
+    PATH="${program_path:-$PATH}" QT_QPA_PLATFORM=xcb QUORVEL_CODEPAGE=utf-8 \
+        XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" "$work/quorvel" "$@" \
+        >"$work/quorvel.log" 2>&1 &
     program=$!
     wait_for 20 find_window || fail "no window titled '$title' appeared; wmctrl sees: $(wmctrl -l)"
     wmctrl -i -a "$window"
