@@ -41,10 +41,6 @@ void OpenInBrowser(const QUrl& url) {
     QDesktopServices::openUrl(url);
 }
 
-void RunModal(QDialog& dialog) {
-    dialog.exec();
-}
-
 void AboutLabel::mousePressEvent(QMouseEvent* event) {
     QLabel::mousePressEvent(event);
     if (event->button() == Qt::LeftButton) {
@@ -82,10 +78,9 @@ void AboutWindow::OpenHomepage() {
     openUrl_(homepage_);
 }
 
-void ShowAbout(QWidget& owner, const QUrl& homepage, const UrlOpener& openUrl,
-               const ModalRunner& runModal) {
+void ShowAbout(QWidget& owner, const QUrl& homepage, const UrlOpener& openUrl) {
     const auto window = std::make_unique<AboutWindow>(&owner, homepage, openUrl);
-    runModal(*window);
+    window->exec();
 }
 
 } // namespace quorvel::app

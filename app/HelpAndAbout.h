@@ -30,11 +30,6 @@ using UrlOpener = std::function<void(const QUrl&)>;
 // QDesktopServices::openUrl.
 void OpenInBrowser(const QUrl& url);
 
-// Runs a dialog modally and returns when it is closed; tests pass one that closes it.
-using ModalRunner = std::function<void(QDialog&)>;
-
-void RunModal(QDialog& dialog);
-
 // The about label 标签1: tells of each press of the left mouse button on it.
 class AboutLabel final : public QLabel {
     Q_OBJECT
@@ -69,7 +64,6 @@ private:
 
 // A new about window over the owner, run modally: the call returns once it is closed, and the
 // window goes with it.
-void ShowAbout(QWidget& owner, const QUrl& homepage, const UrlOpener& openUrl,
-               const ModalRunner& runModal);
+void ShowAbout(QWidget& owner, const QUrl& homepage, const UrlOpener& openUrl);
 
 } // namespace quorvel::app

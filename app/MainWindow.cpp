@@ -278,8 +278,7 @@ void MainWindow::ConnectHelpAndTools() {
     }
     commands_.Connect(CommandId::ShowHelp, [this] { ShowHelp(*dialogs_); });
     commands_.Connect(CommandId::ShowAbout, [this] {
-        ShowAbout(*this, QUrl(ui::DecodeForDisplay(HomepageAddress())), options_.openUrl,
-                  options_.runModal);
+        ShowAbout(*this, QUrl(ui::DecodeForDisplay(HomepageAddress())), options_.openUrl);
     });
 }
 

@@ -53,12 +53,10 @@ struct StartupOptions {
     store::Path workingDirectory;       // relative document arguments are taken against it
     ClockSource clock = ReadSystemClock;
     ui::Dialogs* dialogs = nullptr; // nullptr: Qt's own dialogs over this window
-    // How the desktop is reached: the system tools, the browser and the about window's modal
-    // loop. Tests pass fakes.
+    // How the desktop is reached: the system tools and the browser. Tests pass fakes.
     ProgramStarter startProgram = StartDetached;
     QStringList programSearchPath; // empty: the environment's PATH
     UrlOpener openUrl = OpenInBrowser;
-    ModalRunner runModal = RunModal;
 };
 
 // The main window. It only assembles its parts, runs the start-up steps in their order and
