@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/AppearanceCommands.h"
 #include "app/Arguments.h"
 #include "app/Homepage.h"
 #include "app/ProgramState.h"
@@ -174,6 +175,7 @@ void MainWindow::ConnectCommands() {
     ConnectCipherCommands();
     ConnectEditCommands();
     ConnectFindReplace();
+    ConnectAppearanceCommands();
 }
 
 // 文件(&F), its toolbar buttons 0 and 1 and its shortcuts.
@@ -257,6 +259,22 @@ void MainWindow::ConnectFindReplace() {
     connect(findReplace_.get(), &editor::FindReplace::Replaced, workspace_.get(),
             &workspace::Workspace::MarkEdited);
     commands_.Connect(CommandId::OpenFindReplace, [this] { findReplace_->OpenFindReplace(); });
+}
+
+// 格式(&G): the fonts and background colours of the edit box and the tree.
+void MainWindow::ConnectAppearanceCommands() {
+    appearanceCommands_ = std::make_unique<AppearanceCommands>(*settings_, *dialogs_,
+                                                               *editBox_.widget(), *tree_.widget());
+    AppearanceCommands& appearance = *appearanceCommands_;
+    using store::FontTarget;
+    commands_.Connect(CommandId::ChooseEditBoxFont,
+                      [&appearance] { appearance.ChooseFontFor(FontTarget::EditBox); });
+    commands_.Connect(CommandId::ChooseTreeFont,
+                      [&appearance] { appearance.ChooseFontFor(FontTarget::Tree); });
+    commands_.Connect(CommandId::ChooseEditBoxBackground,
+                      [&appearance] { appearance.ChooseBackgroundFor(FontTarget::EditBox); });
+    commands_.Connect(CommandId::ChooseTreeBackground,
+                      [&appearance] { appearance.ChooseBackgroundFor(FontTarget::Tree); });
 }
 
 // An item whose command is not built yet is shown but cannot be chosen: no item silently does

@@ -39,6 +39,7 @@ class Workspace;
 
 namespace quorvel::app {
 
+class AppearanceCommands;
 class SplitterBar;
 struct ProgramState;
 
@@ -62,7 +63,7 @@ struct StartupOptions {
 // 文件(&F) with the backups, the label commands of 标签(&B) (both over the workspace and the
 // window's dialogs, and gone before them), the edit recorder with the merger of its held keys'
 // repeats, the text cipher's commands, the edit commands, the find and replace window while it is
-// open, and Qt's dialogs over this window
+// open, the font and colour commands, and Qt's dialogs over this window
 // when the options give none. Borrows for its whole life: the program-wide state (edit history,
 // cipher password, ...), which outlives it, and the dialogs when the options give them.
 class MainWindow final : public QMainWindow {
@@ -111,6 +112,7 @@ private:
     CommandRegistry::Handler CountedAsEdit(CommandRegistry::Handler handler);
     void ConnectEditCommands();
     void ConnectFindReplace();
+    void ConnectAppearanceCommands();
     void ConnectWorkspace();
     void EnableConnectedItems();
     void FirstActivation();
@@ -148,6 +150,8 @@ private:
     // The find and replace window's opener, with the window while it is open; gone before the
     // edit box it works on.
     std::unique_ptr<editor::FindReplace> findReplace_;
+    // 格式(&G)'s commands over the settings file, the dialogs, the edit box and the tree.
+    std::unique_ptr<AppearanceCommands> appearanceCommands_;
 
     std::array<QWidget*, 4> inputControls_{}; // edit box and tree, with their viewports
     MainLayout layout_;

@@ -40,7 +40,7 @@ void MainWindowTest::Start(const std::vector<std::string>& arguments) {
     options.settingsPath = SettingsPath();
     options.workingDirectory = Dir();
     options.clock = [this] { return now_; };
-    options.dialogs = &dialogs_;
+    options.dialogs = qtDialogs_ ? nullptr : &dialogs_;
     window_ = std::make_unique<MainWindow>(*state_, std::move(options));
 }
 

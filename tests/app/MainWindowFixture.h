@@ -53,6 +53,7 @@ protected:
     ClockReading now_{2013, 5, 7, 14, 3, 9};
     std::unique_ptr<ProgramState> state_ = CreateProgramState();
     quorvel::testing::ScriptedDialogs dialogs_;
+    bool qtDialogs_ = false; // Qt's own dialogs instead of the scripted ones
     std::unique_ptr<MainWindow> window_;
 };
 

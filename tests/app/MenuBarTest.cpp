@@ -180,7 +180,7 @@ TEST_F(MenuBarTest, AnItemIsEnabledExactlyWhenItsCommandIsConnected) {
                 << button->toolTip().toStdString();
         }
     }
-    // The appearance dialogs, the system tools, help and about are all that is left to build;
+    // The system tools, help and about are all that is left to build;
     // every other item and every toolbar button works.
     std::vector<std::string> greyed;
     for (int id = 0; id <= static_cast<int>(kLastCommand); ++id) {
@@ -189,10 +189,9 @@ TEST_F(MenuBarTest, AnItemIsEnabledExactlyWhenItsCommandIsConnected) {
             greyed.push_back(item->text().section(QLatin1Char('\t'), 0, 0).toStdString());
         }
     }
-    EXPECT_EQ(greyed, (std::vector<std::string>{
-                          "字体(&T)", "背景色(&Y)", "标签字体(&U)", "标签背景色(&I)", "计算器",
-                          "进程管理器", "控制面板", "命令行提示符", "注册表编辑器", "磁盘清理程序",
-                          "磁盘检查程序", "使用帮助(&H)", "关于(&A)"}));
+    EXPECT_EQ(greyed, (std::vector<std::string>{"计算器", "进程管理器", "控制面板", "命令行提示符",
+                                                "注册表编辑器", "磁盘清理程序", "磁盘检查程序",
+                                                "使用帮助(&H)", "关于(&A)"}));
     for (QAction* button : Window().toolBar()->actions()) {
         EXPECT_TRUE(button->isEnabled()) << button->toolTip().toStdString();
     }

@@ -80,7 +80,7 @@ TEST(ScriptedDialogs, ADialogOfAnotherKindFails) {
             dialogs.ExpectCancel();
             dialogs.ShowMessage("oops", "t", MessageStyle::Plain);
         },
-        "expected cancelled input box or file dialog");
+        "expected cancelled input box, file, font or colour dialog");
     EXPECT_NONFATAL_FAILURE(
         {
             ScriptedDialogs dialogs;
