@@ -66,7 +66,7 @@ QCheckBox* StyleBox(const char* caption, const char* name, bool checked, QWidget
 } // namespace
 
 FontDialog::FontDialog(QWidget* parent, const FontChoice& current, ColourValue background)
-    : QDialog(parent), background_(background) {
+    : QDialog(parent), background_(background), initialFace_(current.faceName) {
     setObjectName(QStringLiteral("字体对话框"));
     setWindowTitle(QStringLiteral("字体"));
 
@@ -130,7 +130,10 @@ FontDialog::FontDialog(QWidget* parent, const FontChoice& current, ColourValue b
     layout->addWidget(sampleBox);
     layout->addWidget(buttons);
 
-    connect(face_, &QFontComboBox::currentFontChanged, this, &FontDialog::UpdateSample);
+    connect(face_, &QFontComboBox::currentFontChanged, this, [this] {
+        facePicked_ = true;
+        UpdateSample();
+    });
     connect(size_, &QSpinBox::valueChanged, this, &FontDialog::UpdateSample);
     for (QCheckBox* box : {bold_, italic_, strikeout_, underline_}) {
         connect(box, &QCheckBox::toggled, this, &FontDialog::UpdateSample);
@@ -151,7 +154,7 @@ void FontDialog::SelectColour(ColourValue colour) {
 
 FontChoice FontDialog::Choice() const {
     FontChoice choice;
-    choice.faceName = EncodeFromDisplay(face_->currentFont().family());
+    choice.faceName = facePicked_ ? EncodeFromDisplay(face_->currentFont().family()) : initialFace_;
     choice.pointSize = size_->value();
     choice.bold = bold_->isChecked();
     choice.italic = italic_->isChecked();

@@ -35,6 +35,10 @@ private:
     QComboBox* colour_ = nullptr;
     QLabel* sample_ = nullptr;
     ColourValue background_ = 0xFFFFFF;
+    // The face the dialog was filled with, given back as it was until another one is picked: the
+    // list shows a stand-in for a face it does not hold.
+    Text initialFace_;
+    bool facePicked_ = false;
 };
 
 } // namespace quorvel::ui

@@ -84,6 +84,27 @@ TEST(FontDialog, OpensWithTheCurrentChoiceAndOkGivesItBack) {
     EXPECT_EQ(dialogs.AskFont(Current(), 0x00FFFF), Current());
 }
 
+// The face list shows a stand-in for a face it does not hold; OK without picking another keeps the
+// face the dialog was filled with.
+TEST(FontDialog, OkKeepsAFaceTheListDoesNotHold) {
+    QtDialogs dialogs(nullptr);
+    FontChoice current = Current();
+    current.faceName = "Quorvel Missing Face";
+    OnModal handler([](QWidget* dialog) { Click(dialog, QDialogButtonBox::Ok); });
+    EXPECT_EQ(dialogs.AskFont(current, 0xFFFFFF), current);
+}
+
+TEST(FontDialog, APickedFaceIsGivenBack) {
+    QtDialogs dialogs(nullptr);
+    OnModal handler([](QWidget* dialog) {
+        Find<QFontComboBox>(dialog, "字体名")->setCurrentFont(QFont(QStringLiteral("DejaVu Sans")));
+        Click(dialog, QDialogButtonBox::Ok);
+    });
+    const std::optional<FontChoice> chosen = dialogs.AskFont(Current(), 0xFFFFFF);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->faceName, "DejaVu Sans");
+}
+
 TEST(FontDialog, TheSampleFollowsTheChoiceAndOkGivesTheChangedChoice) {
     QtDialogs dialogs(nullptr);
     OnModal handler([](QWidget* dialog) {
