@@ -24,6 +24,7 @@ constexpr int kSmallestSize = 1;
 constexpr int kLargestSize = 500;
 constexpr int kSwatchSize = 12;
 constexpr int kSampleHeight = 70;
+constexpr int kSampleWidth = 240;
 
 struct NamedColour {
     const char* name;
@@ -95,7 +96,10 @@ FontDialog::FontDialog(QWidget* parent, const FontChoice& current, ColourValue b
     sample_ = new QLabel(QStringLiteral("AaBbYyZz 文字示例"), this);
     sample_->setObjectName(QStringLiteral("示例"));
     sample_->setAlignment(Qt::AlignCenter);
-    sample_->setMinimumHeight(kSampleHeight);
+    // A large size is shown cut off instead of growing the dialog past the screen.
+    sample_->setFixedHeight(kSampleHeight);
+    sample_->setMinimumWidth(kSampleWidth);
+    sample_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     sample_->setAutoFillBackground(true);
 
     auto* fields = new QFormLayout;
