@@ -139,5 +139,7 @@ status=$?
 [ "$status" -ne 124 ] || fail "the run took longer than 120 seconds"
 [ "$status" -eq 0 ] || exit 1
 
-tree_record_chosen && edit_record_chosen || fail "the records are gone: $(shown "$work/kelmora.ini")"
+if ! tree_record_chosen || ! edit_record_chosen; then
+    fail "the records are gone: $(shown "$work/kelmora.ini")"
+fi
 echo "fonts_e2e passed"
