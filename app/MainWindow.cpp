@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/AppearanceCommands.h"
 #include "app/Arguments.h"
 #include "app/Homepage.h"
 #include "app/ProgramState.h"
@@ -177,6 +178,7 @@ void MainWindow::ConnectCommands() {
     ConnectEditCommands();
     ConnectFindReplace();
     ConnectHelpAndTools();
+    ConnectAppearanceCommands();
 }
 
 // 文件(&F), its toolbar buttons 0 and 1 and its shortcuts.
@@ -280,6 +282,22 @@ void MainWindow::ConnectHelpAndTools() {
     commands_.Connect(CommandId::ShowAbout, [this] {
         ShowAbout(*this, QUrl(ui::DecodeForDisplay(HomepageAddress())), options_.openUrl);
     });
+}
+
+// 格式(&G): the fonts and background colours of the edit box and the tree.
+void MainWindow::ConnectAppearanceCommands() {
+    appearanceCommands_ = std::make_unique<AppearanceCommands>(*settings_, *dialogs_,
+                                                               *editBox_.widget(), *tree_.widget());
+    AppearanceCommands& appearance = *appearanceCommands_;
+    using store::FontTarget;
+    commands_.Connect(CommandId::ChooseEditBoxFont,
+                      [&appearance] { appearance.ChooseFontFor(FontTarget::EditBox); });
+    commands_.Connect(CommandId::ChooseTreeFont,
+                      [&appearance] { appearance.ChooseFontFor(FontTarget::Tree); });
+    commands_.Connect(CommandId::ChooseEditBoxBackground,
+                      [&appearance] { appearance.ChooseBackgroundFor(FontTarget::EditBox); });
+    commands_.Connect(CommandId::ChooseTreeBackground,
+                      [&appearance] { appearance.ChooseBackgroundFor(FontTarget::Tree); });
 }
 
 // An item whose command is not built yet is shown but cannot be chosen: no item silently does

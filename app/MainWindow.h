@@ -41,6 +41,7 @@ class Workspace;
 
 namespace quorvel::app {
 
+class AppearanceCommands;
 class SplitterBar;
 struct ProgramState;
 
@@ -68,7 +69,7 @@ struct StartupOptions {
 // 文件(&F) with the backups, the label commands of 标签(&B) (both over the workspace and the
 // window's dialogs, and gone before them), the edit recorder with the merger of its held keys'
 // repeats, the text cipher's commands, the edit commands, the find and replace window while it is
-// open, the system tools' starter, and Qt's dialogs over this window
+// open, the system tools' starter, the font and colour commands, and Qt's dialogs over this window
 // when the options give none. Borrows for its whole life: the program-wide state (edit history,
 // cipher password, ...), which outlives it, and the dialogs when the options give them.
 class MainWindow final : public QMainWindow {
@@ -118,6 +119,7 @@ private:
     void ConnectEditCommands();
     void ConnectFindReplace();
     void ConnectHelpAndTools();
+    void ConnectAppearanceCommands();
     void ConnectWorkspace();
     void EnableConnectedItems();
     void FirstActivation();
@@ -156,6 +158,8 @@ private:
     // edit box it works on.
     std::unique_ptr<editor::FindReplace> findReplace_;
     SystemTools systemTools_{options_.startProgram, options_.programSearchPath};
+    // 格式(&G)'s commands over the settings file, the dialogs, the edit box and the tree.
+    std::unique_ptr<AppearanceCommands> appearanceCommands_;
 
     std::array<QWidget*, 4> inputControls_{}; // edit box and tree, with their viewports
     MainLayout layout_;

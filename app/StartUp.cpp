@@ -17,10 +17,11 @@ namespace quorvel::app {
 namespace {
 
 void RestoreAppearance(const store::Settings& settings, store::FontTarget target, QWidget& widget) {
+    const store::Appearance current = AppearanceOf(widget);
     const std::optional<store::Appearance> appearance =
-        store::LoadFontRecord(settings, target, AppearanceOf(widget));
+        store::LoadFontRecord(settings, target, current);
     if (appearance) {
-        ApplyAppearance(widget, *appearance);
+        ApplyAppearance(widget, ReadableAppearance(*appearance, current));
     }
 }
 

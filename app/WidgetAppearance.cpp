@@ -1,24 +1,26 @@
 #include "app/WidgetAppearance.h"
 
 #include "ui/ByteCodec.h"
+#include "ui/ColourValue.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QPalette>
 #include <QWidget>
 
 namespace quorvel::app {
+namespace {
 
-QColor ColourFromValue(std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    return QColor(static_cast<int>(bits & 0xFFu), static_cast<int>((bits >> 8) & 0xFFu),
-                  static_cast<int>((bits >> 16) & 0xFFu));
+using ui::ColourFromValue;
+using ui::ValueOfColour;
+
+bool IsInstalledFace(const Text& faceName) {
+    return !faceName.empty() &&
+           QFontDatabase::families().contains(ui::DecodeForDisplay(faceName), Qt::CaseInsensitive);
 }
 
-std::int32_t ValueOfColour(const QColor& colour) {
-    const QColor rgb = colour.toRgb();
-    return rgb.red() | (rgb.green() << 8) | (rgb.blue() << 16);
-}
+} // namespace
 
 store::Appearance AppearanceOf(const QWidget& widget) {
     const QFont& font = widget.font();
@@ -52,6 +54,20 @@ void ApplyAppearance(QWidget& widget, const store::Appearance& appearance) {
     palette.setColor(QPalette::Text, ColourFromValue(appearance.textColour));
     palette.setColor(QPalette::Base, ColourFromValue(appearance.backgroundColour));
     widget.setPalette(palette);
+}
+
+store::Appearance ReadableAppearance(store::Appearance decoded, const store::Appearance& current) {
+    if (decoded.pointSize < 1) {
+        decoded.pointSize = current.pointSize;
+    }
+    if (!IsInstalledFace(decoded.faceName)) {
+        decoded.faceName = current.faceName;
+    }
+    if (decoded.textColour == decoded.backgroundColour) {
+        decoded.textColour = current.textColour;
+        decoded.backgroundColour = current.backgroundColour;
+    }
+    return decoded;
 }
 
 } // namespace quorvel::app

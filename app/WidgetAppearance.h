@@ -2,8 +2,6 @@
 
 #include "store/FontRecord.h"
 
-#include <QColor>
-
 class QWidget;
 
 // A control's font and colours as a FontRecord's Appearance, and back. The text colour is the
@@ -11,10 +9,12 @@ class QWidget;
 // then green, then blue.
 namespace quorvel::app {
 
-QColor ColourFromValue(std::int32_t value);
-std::int32_t ValueOfColour(const QColor& colour);
-
 store::Appearance AppearanceOf(const QWidget& widget);
 void ApplyAppearance(QWidget& widget, const store::Appearance& appearance);
+
+// A record read back at start-up, made safe to show: a size below 1 point, a face that is not
+// installed, or a text colour equal to the background (text that cannot be seen), keeps the
+// control's current one. What the user chooses in the dialogs is applied as it is.
+store::Appearance ReadableAppearance(store::Appearance decoded, const store::Appearance& current);
 
 } // namespace quorvel::app

@@ -2,6 +2,7 @@
 
 #include "text/CodePage.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,23 @@ enum class ExistingFile {
 enum class EntryEcho {
     Normal,
     Masked, // a password: a mark for each character
+};
+
+// A colour as a 32-bit value: red in the low byte, then green, then blue, 0 in the top byte.
+using ColourValue = std::int32_t;
+
+// What the font dialog shows and gives back: a face, a size in whole points, the four styles and
+// the text colour.
+struct FontChoice {
+    Text faceName;
+    int pointSize = 9;
+    bool bold = false;
+    bool italic = false;
+    bool strikeout = false;
+    bool underline = false;
+    ColourValue textColour = 0;
+
+    friend bool operator==(const FontChoice&, const FontChoice&) = default;
 };
 
 // The title of a message box that has none of its own: "信息：".
@@ -61,6 +79,13 @@ public:
                                                    const std::string& startDirectory) = 0;
     virtual std::optional<std::string>
     AskSaveFile(const Text& title, const std::string& startDirectory, ExistingFile existing) = 0;
+    // The font dialog, filled with the current choice, its sample over the control's background;
+    // the confirmed choice (also when nothing was changed), or nothing on Cancel.
+    virtual std::optional<FontChoice> AskFont(const FontChoice& current,
+                                              ColourValue background) = 0;
+    // The colour dialog with the current colour selected; the chosen colour, or nothing on
+    // Cancel. Custom colours defined in one use are gone in the next.
+    virtual std::optional<ColourValue> AskColour(ColourValue current) = 0;
 };
 
 } // namespace quorvel::ui

@@ -1,8 +1,12 @@
 #include "ui/QtDialogs.h"
 
 #include "ui/ByteCodec.h"
+#include "ui/ColourValue.h"
+#include "ui/FontDialog.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QCursor>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -10,7 +14,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QSpacerItem>
+#include <algorithm>
 
 namespace quorvel::ui {
 namespace {
@@ -98,7 +104,31 @@ int ExecWideEnoughForTitle(QMessageBox& box) {
     return ExecReturningFocus(box);
 }
 
+// Custom colours live as long as the program in Qt's colour dialog; each use starts afresh.
+void ClearCustomColours() {
+    for (int index = 0; index < QColorDialog::customCount(); ++index) {
+        QColorDialog::setCustomColor(index, QColor(Qt::black));
+    }
+}
+
+QRect ScreenAt(QPoint point) {
+    const QScreen* screen = QGuiApplication::screenAt(point);
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
 } // namespace
+
+QPoint TopLeftAtAnchor(QPoint anchor, QSize size, const QRect& screen) {
+    if (screen.isEmpty()) {
+        return anchor;
+    }
+    const int x = std::max(screen.left(), std::min(anchor.x(), screen.right() + 1 - size.width()));
+    const int y = std::max(screen.top(), std::min(anchor.y(), screen.bottom() + 1 - size.height()));
+    return {x, y};
+}
 
 MessageAnswer QtDialogs::ShowMessage(const Text& text, const Text& title, MessageStyle style,
                                      MessageAnswer defaultAnswer) {
@@ -165,6 +195,30 @@ std::optional<std::string> QtDialogs::AskSaveFile(const Text& title,
                                                   const std::string& startDirectory,
                                                   ExistingFile existing) {
     return AskFile(parent_, title, startDirectory, QFileDialog::AcceptSave, existing);
+}
+
+std::optional<FontChoice> QtDialogs::AskFont(const FontChoice& current, ColourValue background) {
+    FontDialog dialog(parent_, current, background);
+    if (ExecReturningFocus(dialog) != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.Choice();
+}
+
+// Comes up where the pointer is (over the menu item when the command was chosen with the mouse).
+std::optional<ColourValue> QtDialogs::AskColour(ColourValue current) {
+    ClearCustomColours();
+    QColorDialog dialog(parent_);
+    dialog.setWindowTitle(QStringLiteral("颜色"));
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    dialog.setCurrentColor(ColourFromValue(current));
+    const QPoint pointer = QCursor::pos();
+    dialog.adjustSize();
+    dialog.move(TopLeftAtAnchor(pointer, dialog.frameGeometry().size(), ScreenAt(pointer)));
+    if (ExecReturningFocus(dialog) != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return ValueOfColour(dialog.selectedColor());
 }
 
 } // namespace quorvel::ui

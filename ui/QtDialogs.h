@@ -2,11 +2,20 @@
 
 #include "ui/Dialogs.h"
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
 class QWidget;
 
 namespace quorvel::ui {
 
-// The dialogs on Qt's message box, input dialog and file dialogs. Owns nothing: each dialog lives
+// Where a window of this size goes so that its top-left corner lies at the anchor, moved back
+// just as far as it takes to stay on the screen.
+QPoint TopLeftAtAnchor(QPoint anchor, QSize size, const QRect& screen);
+
+// The dialogs on Qt's message box, input dialog, file dialogs and colour dialog, and the program's
+// own font dialog. Owns nothing: each dialog lives
 // for one call, over the parent window it only uses. Owned by the main window.
 class QtDialogs final : public Dialogs {
 public:
@@ -22,6 +31,9 @@ public:
                                            const std::string& startDirectory) override;
     std::optional<std::string> AskSaveFile(const Text& title, const std::string& startDirectory,
                                            ExistingFile existing) override;
+
+    std::optional<FontChoice> AskFont(const FontChoice& current, ColourValue background) override;
+    std::optional<ColourValue> AskColour(ColourValue current) override;
 
 private:
     QWidget* parent_ = nullptr;

@@ -180,8 +180,7 @@ TEST_F(MenuBarTest, AnItemIsEnabledExactlyWhenItsCommandIsConnected) {
                 << button->toolTip().toStdString();
         }
     }
-    // The appearance dialogs are all that is left to build; every other item and every toolbar
-    // button works.
+    // Every item and every toolbar button works.
     std::vector<std::string> greyed;
     for (int id = 0; id <= static_cast<int>(kLastCommand); ++id) {
         const QAction* item = Window().action(static_cast<CommandId>(id));
@@ -189,16 +188,10 @@ TEST_F(MenuBarTest, AnItemIsEnabledExactlyWhenItsCommandIsConnected) {
             greyed.push_back(item->text().section(QLatin1Char('\t'), 0, 0).toStdString());
         }
     }
-    EXPECT_EQ(greyed, (std::vector<std::string>{"字体(&T)", "背景色(&Y)", "标签字体(&U)",
-                                                "标签背景色(&I)"}));
+    EXPECT_EQ(greyed, std::vector<std::string>{});
     for (QAction* button : Window().toolBar()->actions()) {
         EXPECT_TRUE(button->isEnabled()) << button->toolTip().toStdString();
     }
-
-    const CommandId unconnected = CommandId::ChooseTreeBackground;
-    ASSERT_FALSE(commands.IsConnected(unconnected));
-    commands.Connect(unconnected, [] {});
-    EXPECT_TRUE(Window().action(unconnected)->isEnabled());
 }
 
 TEST_F(MenuBarTest, EachItemRunsItsCommand) {

@@ -260,11 +260,11 @@ struct FontCase {
 };
 
 const FontCase kFontCases[] = {
-    {"BothApplied", "真|假|假|真|Quorvel Test Face|12|255|16777215",
-     "假|真|真|假|Quorvel Tree Face|10|65280|0", true, true},
-    {"SevenFieldsAreIgnored", "真|假|假|真|Quorvel Test Face|12|255|",
-     "假|真|真|假|Quorvel Tree Face|10|65280|0", false, true},
-    {"TenFieldsApplyTheFirstEight", "真|假|假|真|Quorvel Test Face|12|255|16777215|x|y", "", true,
+    {"BothApplied", "真|假|假|真|DejaVu Serif|12|255|16777215",
+     "假|真|真|假|DejaVu Sans Mono|10|65280|0", true, true},
+    {"SevenFieldsAreIgnored", "真|假|假|真|DejaVu Serif|12|255|",
+     "假|真|真|假|DejaVu Sans Mono|10|65280|0", false, true},
+    {"TenFieldsApplyTheFirstEight", "真|假|假|真|DejaVu Serif|12|255|16777215|x|y", "", true,
      false},
 };
 
@@ -283,12 +283,12 @@ TEST_P(FontRecordStartupTest, AppliesUsableRecordsToTheControls) {
         EXPECT_TRUE(edit.font().bold());
         EXPECT_FALSE(edit.font().italic());
         EXPECT_TRUE(edit.font().underline());
-        EXPECT_EQ(edit.font().family(), QStringLiteral("Quorvel Test Face"));
+        EXPECT_EQ(edit.font().family(), QStringLiteral("DejaVu Serif"));
         EXPECT_EQ(edit.font().pointSize(), 12);
         EXPECT_EQ(edit.palette().color(QPalette::Text), QColor(255, 0, 0));
         EXPECT_EQ(edit.palette().color(QPalette::Base), QColor(255, 255, 255));
     } else {
-        EXPECT_NE(edit.font().family(), QStringLiteral("Quorvel Test Face"));
+        EXPECT_NE(edit.font().family(), QStringLiteral("DejaVu Serif"));
         EXPECT_FALSE(edit.font().bold());
     }
     const QWidget& tree = *Window().tree().widget();
@@ -296,12 +296,12 @@ TEST_P(FontRecordStartupTest, AppliesUsableRecordsToTheControls) {
         EXPECT_TRUE(tree.font().italic());
         EXPECT_TRUE(tree.font().strikeOut());
         EXPECT_FALSE(tree.font().bold());
-        EXPECT_EQ(tree.font().family(), QStringLiteral("Quorvel Tree Face"));
+        EXPECT_EQ(tree.font().family(), QStringLiteral("DejaVu Sans Mono"));
         EXPECT_EQ(tree.font().pointSize(), 10);
         EXPECT_EQ(tree.palette().color(QPalette::Text), QColor(0, 255, 0));
         EXPECT_EQ(tree.palette().color(QPalette::Base), QColor(0, 0, 0));
     } else {
-        EXPECT_NE(tree.font().family(), QStringLiteral("Quorvel Tree Face"));
+        EXPECT_NE(tree.font().family(), QStringLiteral("DejaVu Sans Mono"));
         EXPECT_FALSE(tree.font().italic());
     }
 }

@@ -202,6 +202,14 @@ public:
         ADD_FAILURE() << "no file dialog expected";
         return std::nullopt;
     }
+    std::optional<ui::FontChoice> AskFont(const ui::FontChoice&, ui::ColourValue) override {
+        ADD_FAILURE() << "no font dialog expected";
+        return std::nullopt;
+    }
+    std::optional<ui::ColourValue> AskColour(ui::ColourValue) override {
+        ADD_FAILURE() << "no colour dialog expected";
+        return std::nullopt;
+    }
 
 private:
     ui::EditBox& box_;

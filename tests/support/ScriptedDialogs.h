@@ -43,7 +43,7 @@ inline void PrintTo(ExistingFile existing, std::ostream* out) {
 // answered No or Cancel. Answers still queued when the object goes fail the test too.
 namespace quorvel::testing {
 
-enum class DialogKind { Message, Text, OpenFile, SaveFile };
+enum class DialogKind { Message, Text, OpenFile, SaveFile, Font, Colour };
 
 inline const char* DialogKindName(DialogKind kind) {
     switch (kind) {
@@ -55,13 +55,18 @@ inline const char* DialogKindName(DialogKind kind) {
         return "open-file dialog";
     case DialogKind::SaveFile:
         return "save-file dialog";
+    case DialogKind::Font:
+        return "font dialog";
+    case DialogKind::Colour:
+        return "colour dialog";
     }
     return "dialog";
 }
 
 // One dialog as it was shown. text is the message or the prompt; for file dialogs title is the
 // caption and startDirectory where it opened; a save dialog also says what it does with a file
-// that exists.
+// that exists. The font dialog gives the choice it was filled with and the sample's background,
+// the colour dialog its preselected colour.
 struct ShownDialog {
     DialogKind kind = DialogKind::Message;
     Text text;
@@ -72,6 +77,8 @@ struct ShownDialog {
     std::optional<ui::ExistingFile> existing;
     ui::MessageAnswer defaultAnswer = ui::MessageAnswer::Yes; // a message's answer to Enter
     ui::EntryEcho echo = ui::EntryEcho::Normal;               // what an input box shows as typed
+    ui::FontChoice font = {};
+    ui::ColourValue colour = 0;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const ShownDialog& shown) {
@@ -84,6 +91,10 @@ inline std::ostream& operator<<(std::ostream& out, const ShownDialog& shown) {
         if (shown.echo == ui::EntryEcho::Masked) {
             out << ", masked";
         }
+    } else if (shown.kind == DialogKind::Font) {
+        out << " with \"" << shown.font.faceName << "\" " << shown.font.pointSize;
+    } else if (shown.kind == DialogKind::Colour) {
+        out << " with " << shown.colour;
     } else {
         out << " \"" << shown.title << "\" in \"" << shown.startDirectory << "\"";
         if (shown.existing) {
@@ -107,17 +118,27 @@ public:
     }
 
     void ExpectMessage(ui::MessageAnswer answer) {
-        answers_.push_back({DialogKind::Message, answer, {}});
+        answers_.push_back({DialogKind::Message, answer, {}, std::nullopt, 0});
     }
-    void ExpectText(const Text& entered) { answers_.push_back({DialogKind::Text, {}, entered}); }
+    void ExpectText(const Text& entered) {
+        answers_.push_back({DialogKind::Text, {}, entered, std::nullopt, 0});
+    }
     void ExpectOpenFile(const std::string& path) {
-        answers_.push_back({DialogKind::OpenFile, {}, path});
+        answers_.push_back({DialogKind::OpenFile, {}, path, std::nullopt, 0});
     }
     void ExpectSaveFile(const std::string& path) {
-        answers_.push_back({DialogKind::SaveFile, {}, path});
+        answers_.push_back({DialogKind::SaveFile, {}, path, std::nullopt, 0});
     }
-    // The next input box or file dialog, whichever it is, is cancelled.
-    void ExpectCancel() { answers_.push_back({std::nullopt, {}, {}}); }
+    void ExpectFont(const ui::FontChoice& chosen) {
+        answers_.push_back({DialogKind::Font, {}, {}, chosen, 0});
+    }
+    // The font dialog is confirmed as it was filled.
+    void ExpectFontUnchanged() { answers_.push_back({DialogKind::Font, {}, {}, std::nullopt, 0}); }
+    void ExpectColour(ui::ColourValue chosen) {
+        answers_.push_back({DialogKind::Colour, {}, {}, std::nullopt, chosen});
+    }
+    // The next input box, file, font or colour dialog, whichever it is, is cancelled.
+    void ExpectCancel() { answers_.push_back({std::nullopt, {}, {}, std::nullopt, 0}); }
 
     const std::vector<ShownDialog>& Shown() const { return shown_; }
     std::size_t PendingAnswers() const { return answers_.size(); }
@@ -152,17 +173,46 @@ public:
         return Entered(Take(DialogKind::SaveFile));
     }
 
+    std::optional<ui::FontChoice> AskFont(const ui::FontChoice& current,
+                                          ui::ColourValue background) override {
+        ShownDialog shown;
+        shown.kind = DialogKind::Font;
+        shown.font = current;
+        shown.colour = background;
+        shown_.push_back(shown);
+        const std::optional<Answer> answer = Take(DialogKind::Font);
+        if (!answer || !answer->kind) {
+            return std::nullopt;
+        }
+        return answer->font ? *answer->font : current;
+    }
+
+    std::optional<ui::ColourValue> AskColour(ui::ColourValue current) override {
+        ShownDialog shown;
+        shown.kind = DialogKind::Colour;
+        shown.colour = current;
+        shown_.push_back(shown);
+        const std::optional<Answer> answer = Take(DialogKind::Colour);
+        if (!answer || !answer->kind) {
+            return std::nullopt;
+        }
+        return answer->colour;
+    }
+
 private:
-    // kind nullopt: a Cancel for any input box or file dialog.
+    // kind nullopt: a Cancel for any dialog but a message box. A font answer without a choice
+    // confirms the dialog as it was filled.
     struct Answer {
         std::optional<DialogKind> kind;
         ui::MessageAnswer message = ui::MessageAnswer::No;
         std::string entered;
+        std::optional<ui::FontChoice> font;
+        ui::ColourValue colour = 0;
     };
 
     static std::string DescribeAnswer(const Answer& answer) {
         if (!answer.kind) {
-            return "cancelled input box or file dialog";
+            return "cancelled input box, file, font or colour dialog";
         }
         if (*answer.kind == DialogKind::Message) {
             return "message box";

@@ -6,6 +6,8 @@
 namespace quorvel::testing {
 namespace {
 
+using ui::ColourValue;
+using ui::FontChoice;
 using ui::MessageAnswer;
 using ui::MessageStyle;
 
@@ -80,7 +82,7 @@ TEST(ScriptedDialogs, ADialogOfAnotherKindFails) {
             dialogs.ExpectCancel();
             dialogs.ShowMessage("oops", "t", MessageStyle::Plain);
         },
-        "expected cancelled input box or file dialog");
+        "expected cancelled input box, file, font or colour dialog");
     EXPECT_NONFATAL_FAILURE(
         {
             ScriptedDialogs dialogs;
@@ -89,6 +91,49 @@ TEST(ScriptedDialogs, ADialogOfAnotherKindFails) {
                       std::nullopt);
         },
         "shown: save-file dialog");
+}
+
+// The font and colour dialogs are recorded with what they were filled with, and answered: a font
+// confirmed as it was or changed, a colour, or a cancel.
+TEST(ScriptedDialogs, FontAndColourDialogsAreRecordedAndAnswered) {
+    ScriptedDialogs dialogs;
+    FontChoice current;
+    current.faceName = "DejaVu Serif";
+    current.pointSize = 11;
+    FontChoice bold = current;
+    bold.bold = true;
+    dialogs.ExpectFontUnchanged();
+    dialogs.ExpectFont(bold);
+    dialogs.ExpectColour(0x00FF00);
+    dialogs.ExpectCancel();
+    dialogs.ExpectCancel();
+
+    EXPECT_EQ(dialogs.AskFont(current, 0xFFFFFF), current);
+    EXPECT_EQ(dialogs.AskFont(current, 0xFFFFFF), bold);
+    EXPECT_EQ(dialogs.AskColour(0x123456), std::optional<ColourValue>(0x00FF00));
+    EXPECT_EQ(dialogs.AskFont(current, 0), std::nullopt);
+    EXPECT_EQ(dialogs.AskColour(0), std::nullopt);
+
+    ASSERT_EQ(dialogs.Shown().size(), 5U);
+    EXPECT_EQ(dialogs.Shown()[0].kind, DialogKind::Font);
+    EXPECT_EQ(dialogs.Shown()[0].font, current);
+    EXPECT_EQ(dialogs.Shown()[0].colour, 0xFFFFFF);
+    EXPECT_EQ(dialogs.Shown()[2].kind, DialogKind::Colour);
+    EXPECT_EQ(dialogs.Shown()[2].colour, 0x123456);
+
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedDialogs unexpected;
+            EXPECT_EQ(unexpected.AskColour(0), std::nullopt);
+        },
+        "unexpected colour dialog");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedDialogs wrongKind;
+            wrongKind.ExpectColour(0);
+            EXPECT_EQ(wrongKind.AskFont(current, 0), std::nullopt);
+        },
+        "shown: font dialog");
 }
 
 TEST(ScriptedDialogs, AnAnswerNeverUsedFails) {

@@ -48,6 +48,10 @@ std::vector<Text> LabelCommandsTest::DialogLog() const {
         case DialogKind::SaveFile:
             log.push_back("save|" + shown.title + "|" + shown.startDirectory);
             break;
+        case DialogKind::Font:
+        case DialogKind::Colour: // no label command shows them
+            log.push_back(quorvel::testing::DialogKindName(shown.kind));
+            break;
         }
     }
     return log;
