@@ -104,15 +104,7 @@ document="$work/notes.txt"
 write_document "$plain_one" >"$document"
 write_settings_for "$document"
 
-if [ -n "$screenshot_dir" ]; then
-    mkdir -p "$screenshot_dir" || fail "cannot make $screenshot_dir"
-    screenshot_dir=$(cd "$screenshot_dir" && pwd)
-fi
-timeout 120 xvfb-run -a -e "$work/xvfb.log" -f "$work/Xauthority" \
-    -s "-screen 0 1024x768x24" bash "$0" --drive "$work" "$screenshot_dir"
-status=$?
-[ "$status" -ne 124 ] || fail "the run took longer than 120 seconds"
-[ "$status" -eq 0 ] || exit 1
+run_in_display "$0" "$screenshot_dir"
 
 document_is "$plain_one" || fail "the document does not hold its original bytes: $(shown "$document")"
 echo "cipher_e2e passed"

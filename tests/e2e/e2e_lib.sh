@@ -129,11 +129,16 @@ move_in_tree() {
     xdotool key --delay 80 "$1"
 }
 
-# Runs "$script --drive $work" inside a virtual display, within two minutes.
+# Runs "$script --drive $work [SHOTS]" inside a virtual display, within two minutes. A screenshot
+# folder, when given, is made and handed on as an absolute path.
 run_in_display() {
-    local script=$1 status
+    local script=$1 shots=${2:-} status
+    if [ -n "$shots" ]; then
+        mkdir -p "$shots" || fail "cannot make $shots"
+        shots=$(cd "$shots" && pwd)
+    fi
     timeout 120 xvfb-run -a -e "$work/xvfb.log" -f "$work/Xauthority" \
-        -s "-screen 0 1024x768x24" bash "$script" --drive "$work"
+        -s "-screen 0 1024x768x24" bash "$script" --drive "$work" "$shots"
     status=$?
     [ "$status" -ne 124 ] || fail "the run took longer than 120 seconds"
     [ "$status" -eq 0 ] || exit 1
