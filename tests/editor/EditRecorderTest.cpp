@@ -1,5 +1,6 @@
 #include "editor/EditRecorder.h"
 
+#include "RecordingBoxFixture.h"
 #include "ui/EditBox.h"
 
 #include <QCoreApplication>
@@ -12,24 +13,8 @@
 namespace quorvel::editor {
 namespace {
 
-// The edit box beside another control in a shown window, so that either can hold the focus; the
-// recorder's reports of edits are kept as a flag, as the workspace keeps them.
-class EditRecorderTest : public ::testing::Test {
+class EditRecorderTest : public RecordingBoxFixture {
 protected:
-    EditRecorderTest() {
-        QObject::connect(&recorder_, &EditRecorder::Edited, [this] { edited_ = true; });
-        auto* layout = new QVBoxLayout(&window_);
-        layout->addWidget(box_.widget());
-        layout->addWidget(other_);
-        window_.resize(400, 300);
-    }
-
-    void SetUp() override {
-        window_.show();
-        window_.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
-    }
-
     void FocusBox() {
         box_.widget()->setFocus();
         ASSERT_TRUE(box_.HasInputFocus());
@@ -42,13 +27,6 @@ protected:
     }
 
     void Type(const char* keys) { QTest::keyClicks(box_.widget(), QString::fromUtf8(keys)); }
-
-    QWidget window_;
-    ui::EditBox box_{&window_};
-    QLineEdit* other_ = new QLineEdit(&window_);
-    EditHistory history_;
-    EditRecorder recorder_{box_, history_};
-    bool edited_ = false;
 };
 
 TEST_F(EditRecorderTest, NothingIsRecordedBeforeTheSeedButTheFocusRuleHolds) {

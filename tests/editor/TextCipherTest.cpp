@@ -1,5 +1,6 @@
 #include "editor/TextCipher.h"
 
+#include "RecordingBoxFixture.h"
 #include "editor/EditRecorder.h"
 #include "support/CaseName.h"
 #include "support/CodePageScope.h"
@@ -25,23 +26,12 @@ const Text kDecryptPrompt = "请输入解密密码：";
 
 enum class Command { Encrypt, Decrypt };
 
-// The edit box beside another control in a shown window, its history seeded and recording, the
-// recorder's reports of edits kept as a flag; the commands over scripted dialogs and a password
-// that starts as the program's does.
-class TextCipherTest : public ::testing::Test {
+// The recording edit box with its history set up; the commands over scripted dialogs and a
+// password that starts as the program's does.
+class TextCipherTest : public RecordingBoxFixture {
 protected:
-    TextCipherTest() {
-        QObject::connect(&recorder_, &EditRecorder::Edited, [this] { edited_ = true; });
-        auto* layout = new QVBoxLayout(&window_);
-        layout->addWidget(box_.widget());
-        layout->addWidget(other_);
-        window_.resize(400, 300);
-    }
-
     void SetUp() override {
-        window_.show();
-        window_.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+        RecordingBoxFixture::SetUp();
         history_.InitHistory();
     }
 
@@ -61,15 +51,9 @@ protected:
         }
     }
 
-    QWidget window_;
-    ui::EditBox box_{&window_};
-    QLineEdit* other_ = new QLineEdit(&window_);
-    EditHistory history_;
-    EditRecorder recorder_{box_, history_};
     ScriptedDialogs dialogs_;
     text::SecretText password_;
     TextCipher cipher_{box_, dialogs_, password_};
-    bool edited_ = false;
 };
 
 struct CipherCase {
