@@ -1,5 +1,6 @@
 #include "editor/EditCommands.h"
 
+#include "RecordingBoxFixture.h"
 #include "editor/EditRecorder.h"
 #include "support/CaseName.h"
 #include "support/CodePageScope.h"
@@ -32,22 +33,15 @@ using Command = void (EditCommands::*)();
 // The edit box beside another control and a status bar in a shown, active window; the history
 // seeded and recording, as after the main window's first activation. Events of the box and the
 // recorder's reports of edits are counted.
-class EditCommandsTest : public ::testing::Test {
+class EditCommandsTest : public RecordingBoxFixture {
 protected:
     EditCommandsTest() {
-        auto* layout = new QVBoxLayout(&window_);
-        layout->addWidget(box_.widget());
-        layout->addWidget(other_);
-        layout->addWidget(statusBar_.widget());
-        window_.resize(400, 300);
+        window_.layout()->addWidget(statusBar_.widget());
         QObject::connect(&box_, &ui::EditBox::TextChanged, [this] { ++events_; });
-        QObject::connect(&recorder_, &EditRecorder::Edited, [this] { edited_ = true; });
     }
 
     void SetUp() override {
-        window_.show();
-        window_.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+        RecordingBoxFixture::SetUp();
         QGuiApplication::clipboard()->clear();
     }
 
@@ -68,15 +62,9 @@ protected:
     // Delivers what the command posted (the cut's Delete key).
     static void RunEventLoop() { QCoreApplication::processEvents(); }
 
-    QWidget window_;
-    ui::EditBox box_{&window_};
-    QLineEdit* other_ = new QLineEdit(&window_);
     ui::StatusBar statusBar_{&window_};
-    EditHistory history_;
-    EditRecorder recorder_{box_, history_};
     EditCommands commands_{box_, statusBar_};
     int events_ = 0;
-    bool edited_ = false;
 };
 
 // --- What each command does to the text, the clipboard and the history ----------------------
