@@ -5,8 +5,10 @@
 #include "app/ToolbarTable.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -90,6 +92,25 @@ void BuildToolbar(QToolBar& bar, const CommandRegistry& commands) {
         QObject::connect(action, &QAction::triggered, &bar,
                          [&commands, index] { HandleToolbarButton(index, commands); });
     }
+}
+
+QLineEdit* AddSearchField(QToolBar& bar) {
+    // One widget that stretches, so the field keeps to the right edge at any width.
+    auto* holder = new QWidget(&bar);
+    holder->setObjectName(QStringLiteral("searchFieldHolder"));
+    holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 2, 0);
+    layout->addStretch(1);
+    auto* field = new QLineEdit(holder);
+    field->setObjectName(QStringLiteral("toolbarSearch"));
+    field->setPlaceholderText(QStringLiteral("全部查找"));
+    field->setToolTip(QStringLiteral("全部查找 (Ctrl+Shift+F)"));
+    field->setClearButtonEnabled(true);
+    field->setMaximumWidth(180);
+    layout->addWidget(field);
+    bar.addWidget(holder);
+    return field;
 }
 
 } // namespace quorvel::app

@@ -5,6 +5,7 @@
 #include <map>
 
 class QAction;
+class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QToolBar;
@@ -28,5 +29,9 @@ struct MenuBarParts {
 MenuBarParts BuildMenuBar(QMenuBar& bar, QWidget& window, const CommandRegistry& commands);
 
 void BuildToolbar(QToolBar& bar, const CommandRegistry& commands);
+
+// The search field at the right end of the toolbar, after the table's last entry; the toolbar owns
+// it. Enter in it is the caller's to connect.
+QLineEdit* AddSearchField(QToolBar& bar);
 
 } // namespace quorvel::app

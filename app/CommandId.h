@@ -25,6 +25,7 @@ enum class CommandId {
     ToUpperCase,
     SelectAll,
     OpenFindReplace,
+    SearchEveryDocument, // 全部查找: every document of the tree, in a window of its own
     // 标签(&B)
     NewLabel,
     SaveLabel,

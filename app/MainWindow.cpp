@@ -4,6 +4,7 @@
 #include "app/Arguments.h"
 #include "app/Homepage.h"
 #include "app/ProgramState.h"
+#include "app/SearchWindow.h"
 #include "app/SplitterBar.h"
 #include "app/StartUp.h"
 #include "editor/TextCipher.h"
@@ -22,6 +23,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -73,6 +75,7 @@ MainWindow::MainWindow(ProgramState& state, StartupOptions options)
     toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     addToolBar(Qt::TopToolBarArea, toolBar_);
     BuildToolbar(*toolBar_, commands_);
+    toolbarSearch_ = AddSearchField(*toolBar_);
 
     client_->setObjectName(QStringLiteral("client"));
     setCentralWidget(client_);
@@ -177,6 +180,7 @@ void MainWindow::ConnectCommands() {
     ConnectCipherCommands();
     ConnectEditCommands();
     ConnectFindReplace();
+    ConnectSearchAll();
     ConnectHelpAndTools();
     ConnectAppearanceCommands();
 }
@@ -262,6 +266,17 @@ void MainWindow::ConnectFindReplace() {
     connect(findReplace_.get(), &editor::FindReplace::Replaced, workspace_.get(),
             &workspace::Workspace::MarkEdited);
     commands_.Connect(CommandId::OpenFindReplace, [this] { findReplace_->OpenFindReplace(); });
+}
+
+// 全部查找(&S) of 编辑(&E), Ctrl+Shift+F, and Enter in the toolbar's search field.
+void MainWindow::ConnectSearchAll() {
+    searchAll_ = std::make_unique<SearchAll>(*workspace_, this);
+    commands_.Connect(CommandId::SearchEveryDocument, [this] { searchAll_->Open(); });
+    connect(toolbarSearch_, &QLineEdit::returnPressed, this, [this] {
+        if (!toolbarSearch_->text().isEmpty()) {
+            searchAll_->OpenAndSearch(toolbarSearch_->text());
+        }
+    });
 }
 
 // The submenu 系统工具 of 功能(&T), and 帮助.

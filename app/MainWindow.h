@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class QLineEdit;
 class QTimer;
 class QToolBar;
 
@@ -42,6 +43,7 @@ class Workspace;
 namespace quorvel::app {
 
 class AppearanceCommands;
+class SearchAll;
 class SplitterBar;
 struct ProgramState;
 
@@ -69,9 +71,10 @@ struct StartupOptions {
 // 文件(&F) with the backups, the label commands of 标签(&B) (both over the workspace and the
 // window's dialogs, and gone before them), the edit recorder with the merger of its held keys'
 // repeats, the text cipher's commands, the edit commands, the find and replace window while it is
-// open, the system tools' starter, the font and colour commands, and Qt's dialogs over this window
-// when the options give none. Borrows for its whole life: the program-wide state (edit history,
-// cipher password, ...), which outlives it, and the dialogs when the options give them.
+// open, the search over every document with its window and the toolbar's search field, the system
+// tools' starter, the font and colour commands, and Qt's dialogs over this window when the options
+// give none. Borrows for its whole life: the program-wide state (edit history, cipher password,
+// ...), which outlives it, and the dialogs when the options give them.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
@@ -86,6 +89,8 @@ public:
     workspace::Workspace& workspace() { return *workspace_; }
     editor::EditRecorder& recorder() { return recorder_; }
     editor::FindReplace& findReplace() { return *findReplace_; }
+    SearchAll& searchAll() { return *searchAll_; }
+    QLineEdit* toolbarSearch() const { return toolbarSearch_; }
     ui::Dialogs& dialogs() { return *dialogs_; }
     CommandRegistry& commands() { return commands_; }
     QAction* action(CommandId id) const;
@@ -118,6 +123,7 @@ private:
     CommandRegistry::Handler CountedAsEdit(CommandRegistry::Handler handler);
     void ConnectEditCommands();
     void ConnectFindReplace();
+    void ConnectSearchAll();
     void ConnectHelpAndTools();
     void ConnectAppearanceCommands();
     void ConnectWorkspace();
@@ -140,6 +146,7 @@ private:
     ui::TreeView tree_;
     ui::StatusBar statusBar_;
     QToolBar* toolBar_ = nullptr;
+    QLineEdit* toolbarSearch_ = nullptr; // the toolbar's, after its last entry
     MenuBarParts menus_;
     QTimer* clock_ = nullptr;
 
@@ -157,6 +164,8 @@ private:
     // The find and replace window's opener, with the window while it is open; gone before the
     // edit box it works on.
     std::unique_ptr<editor::FindReplace> findReplace_;
+    // 全部查找: the search over every document with its window; gone before the workspace.
+    std::unique_ptr<SearchAll> searchAll_;
     SystemTools systemTools_{options_.startProgram, options_.programSearchPath};
     // 格式(&G)'s commands over the settings file, the dialogs, the edit box and the tree.
     std::unique_ptr<AppearanceCommands> appearanceCommands_;

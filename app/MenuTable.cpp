@@ -67,6 +67,7 @@ constexpr std::array kEditMenu{
     Separator(),
     Item("全选(&A)", "Ctrl+A", CommandId::SelectAll),
     Item("查找替换(&F)", "Ctrl+H", CommandId::OpenFindReplace),
+    Item("全部查找(&S)", "Ctrl+Shift+F", CommandId::SearchEveryDocument),
 };
 
 constexpr std::array kLabelMenu{

@@ -1,0 +1,356 @@
+#include "app/SearchWindow.h"
+
+#include "store/Path.h"
+#include "ui/ByteCodec.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextLayout>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <string_view>
+
+namespace quorvel::app {
+namespace {
+
+// A search that takes longer than this shows how many documents it has done.
+constexpr int kProgressDelayMs = 200;
+
+constexpr QSize kWindowSize(720, 420);
+
+// The excerpt with each match inside it as (start, length) in the decoded string. Matches start
+// and end on characters, so the pieces decode as the whole does.
+QVariantList HighlightsOf(const workspace::SearchRow& row) {
+    QVariantList highlights;
+    const std::string_view excerpt = row.excerpt;
+    for (const std::size_t start : row.matchStarts) {
+        if (start < row.excerptOffset || start - row.excerptOffset >= excerpt.size()) {
+            continue;
+        }
+        const std::size_t local = start - row.excerptOffset;
+        const std::size_t length = std::min(row.matchLength, excerpt.size() - local);
+        highlights.push_back(
+            QPoint(static_cast<int>(ui::DecodeForDisplay(excerpt.substr(0, local)).size()),
+                   static_cast<int>(ui::DecodeForDisplay(excerpt.substr(local, length)).size())));
+    }
+    return highlights;
+}
+
+QString StatusText(const workspace::SearchSession& session) {
+    const QString counts = QStringLiteral("%1 处匹配，%2 个文档")
+                               .arg(session.MatchCount())
+                               .arg(session.MatchingDocuments());
+    switch (session.State()) {
+    case workspace::SearchState::Idle:
+        return {};
+    case workspace::SearchState::Running:
+        return QStringLiteral("正在查找（%1/%2 个文档）：")
+                   .arg(session.DocumentsDone())
+                   .arg(session.DocumentCount()) +
+               counts;
+    case workspace::SearchState::Finished:
+        return counts + QStringLiteral("，用时 %1 毫秒").arg(session.Elapsed().count());
+    case workspace::SearchState::Cancelled:
+        return QStringLiteral("查找已取消：") + counts;
+    }
+    return {};
+}
+
+QString FollowProblem(workspace::FollowOutcome outcome) {
+    switch (outcome) {
+    case workspace::FollowOutcome::MatchGone:
+        return QStringLiteral("文档已更改，这一处已找不到");
+    case workspace::FollowOutcome::NodeMissing:
+        return QStringLiteral("树中没有这个标签");
+    case workspace::FollowOutcome::Stayed:
+        return QStringLiteral("仍停留在原来的标签");
+    case workspace::FollowOutcome::Followed:
+    case workspace::FollowOutcome::NotAMatch:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+SearchResultsModel::SearchResultsModel(const workspace::SearchSession& session, QObject* parent)
+    : QAbstractTableModel(parent), session_(session),
+      shownRows_(static_cast<int>(session.Rows().size())) {
+    connect(&session_, &workspace::SearchSession::RowsReset, this, [this] {
+        beginResetModel();
+        shownRows_ = static_cast<int>(session_.Rows().size());
+        endResetModel();
+    });
+    connect(&session_, &workspace::SearchSession::RowsAppended, this, [this](int first, int count) {
+        beginInsertRows({}, first, first + count - 1);
+        shownRows_ = first + count;
+        endInsertRows();
+    });
+}
+
+int SearchResultsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : shownRows_;
+}
+
+int SearchResultsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant SearchResultsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= session_.Rows().size()) {
+        return {};
+    }
+    const workspace::SearchRow& row = session_.Rows()[static_cast<std::size_t>(index.row())];
+    if (row.kind == workspace::SearchRowKind::Unreadable) {
+        if (role == Qt::DisplayRole && index.column() == DocumentColumn) {
+            return QStringLiteral("无法读取：") + ui::DecodeFileNameForDisplay(row.document);
+        }
+        return {};
+    }
+    if (role == Qt::DisplayRole) {
+        switch (index.column()) {
+        case DocumentColumn:
+            return ui::DecodeFileNameForDisplay(store::DocumentBaseName(row.document));
+        case LabelColumn:
+            return row.label ? ui::DecodeForDisplay(*row.label) : QString();
+        case LineColumn:
+            return QVariant::fromValue(static_cast<qulonglong>(row.lineNumber));
+        case TextColumn:
+            return ui::DecodeForDisplay(row.excerpt);
+        default:
+            return {};
+        }
+    }
+    if (role == Qt::ToolTipRole && index.column() == DocumentColumn) {
+        return ui::DecodeFileNameForDisplay(row.document);
+    }
+    if (role == kHighlightRole && index.column() == TextColumn) {
+        return HighlightsOf(row);
+    }
+    return {};
+}
+
+QVariant SearchResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+        return {};
+    }
+    switch (section) {
+    case DocumentColumn:
+        return QStringLiteral("文档");
+    case LabelColumn:
+        return QStringLiteral("标签");
+    case LineColumn:
+        return QStringLiteral("行");
+    case TextColumn:
+        return QStringLiteral("内容");
+    default:
+        return {};
+    }
+}
+
+void MatchHighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const {
+    const QVariantList highlights = index.data(SearchResultsModel::kHighlightRole).toList();
+    if (highlights.isEmpty()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString text = item.text;
+    item.text.clear();
+    const QWidget* widget = item.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+
+    QTextCharFormat marked;
+    marked.setBackground(QColor(255, 230, 0));
+    marked.setForeground(Qt::black);
+    QList<QTextLayout::FormatRange> ranges;
+    for (const QVariant& highlight : highlights) {
+        const QPoint range = highlight.toPoint();
+        ranges.push_back(QTextLayout::FormatRange{range.x(), range.y(), marked});
+    }
+    QTextLayout layout(text, item.font);
+    layout.setFormats(ranges);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setNumColumns(static_cast<int>(text.size()));
+    layout.endLayout();
+
+    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+    const bool selected = (item.state & QStyle::State_Selected) != 0;
+    painter->save();
+    painter->setClipRect(area);
+    painter->setPen(item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    layout.draw(painter, QPointF(area.left(), area.top() + (area.height() - line.height()) / 2));
+    painter->restore();
+}
+
+SearchWindow::SearchWindow(workspace::SearchSession& session, QWidget* owner)
+    : QDialog(owner), session_(session) {
+    setWindowTitle(QStringLiteral("全部查找"));
+    setObjectName(QStringLiteral("searchWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(kWindowSize);
+
+    field_ = new QLineEdit(ui::DecodeForDisplay(session_.Needle()), this);
+    field_->setObjectName(QStringLiteral("searchText"));
+    ignoreCase_ = new QCheckBox(QStringLiteral("不区分大小写"), this);
+    ignoreCase_->setObjectName(QStringLiteral("ignoreCase"));
+    ignoreCase_->setChecked(session_.State() == workspace::SearchState::Idle ||
+                            session_.Sensitivity() == text::CaseSensitivity::IgnoreAsciiCase);
+    searchButton_ = new QPushButton(QStringLiteral("查找"), this);
+    searchButton_->setObjectName(QStringLiteral("searchButton"));
+    // Enter in the field searches once, through the field; the dialog has no default button.
+    searchButton_->setAutoDefault(false);
+
+    model_ = new SearchResultsModel(session_, this);
+    results_ = new QTreeView(this);
+    results_->setObjectName(QStringLiteral("searchResults"));
+    results_->setModel(model_);
+    results_->setRootIsDecorated(false);
+    results_->setUniformRowHeights(true);
+    results_->setAllColumnsShowFocus(true);
+    results_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    results_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    results_->setItemDelegateForColumn(SearchResultsModel::TextColumn,
+                                       new MatchHighlightDelegate(results_));
+    results_->header()->setStretchLastSection(true);
+    results_->setColumnWidth(SearchResultsModel::DocumentColumn, 120);
+    results_->setColumnWidth(SearchResultsModel::LabelColumn, 120);
+    results_->setColumnWidth(SearchResultsModel::LineColumn, 50);
+
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("searchProgress"));
+    progress_->hide();
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("searchStatus"));
+    progressDelay_ = new QTimer(this);
+    progressDelay_->setSingleShot(true);
+    progressDelay_->setInterval(kProgressDelayMs);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(field_, 1);
+    top->addWidget(ignoreCase_);
+    top->addWidget(searchButton_);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(status_, 1);
+    bottom->addWidget(progress_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(results_, 1);
+    layout->addLayout(bottom);
+
+    connect(field_, &QLineEdit::returnPressed, this, &SearchWindow::Search);
+    connect(searchButton_, &QPushButton::clicked, this, &SearchWindow::Search);
+    connect(results_, &QTreeView::activated, this,
+            [this](const QModelIndex& index) { FollowRow(index.row()); });
+    connect(progressDelay_, &QTimer::timeout, this, &SearchWindow::ShowProgress);
+    connect(&session_, &workspace::SearchSession::Progressed, this, &SearchWindow::ShowStatus);
+    connect(&session_, &workspace::SearchSession::RowsAppended, this,
+            &SearchWindow::SpanUnreadableRows);
+    connect(&session_, &workspace::SearchSession::RowsReset, this,
+            [this] { SpanUnreadableRows(0, static_cast<int>(session_.Rows().size())); });
+    SpanUnreadableRows(0, static_cast<int>(session_.Rows().size()));
+    ShowStatus();
+}
+
+void SearchWindow::SearchFor(const QString& text) {
+    field_->setText(text);
+    Search();
+}
+
+void SearchWindow::Search() {
+    progress_->hide();
+    session_.Start(ui::EncodeFromDisplay(field_->text()),
+                   ignoreCase_->isChecked() ? text::CaseSensitivity::IgnoreAsciiCase
+                                            : text::CaseSensitivity::Exact);
+    if (session_.State() == workspace::SearchState::Running) {
+        progressDelay_->start();
+    }
+}
+
+void SearchWindow::FollowRow(int row) {
+    const workspace::FollowResult result = session_.FollowRow(row);
+    if (result.row >= 0) {
+        results_->setCurrentIndex(model_->index(result.row, 0));
+    }
+    const QString problem = FollowProblem(result.outcome);
+    if (!problem.isEmpty()) {
+        status_->setText(problem);
+    }
+}
+
+void SearchWindow::ShowProgress() {
+    if (session_.State() != workspace::SearchState::Running) {
+        return;
+    }
+    progress_->setRange(0, static_cast<int>(session_.DocumentCount()));
+    progress_->setValue(static_cast<int>(session_.DocumentsDone()));
+    progress_->show();
+}
+
+void SearchWindow::ShowStatus() {
+    status_->setText(StatusText(session_));
+    if (session_.State() != workspace::SearchState::Running) {
+        progressDelay_->stop();
+        progress_->hide();
+        return;
+    }
+    if (progress_->isVisible()) {
+        progress_->setValue(static_cast<int>(session_.DocumentsDone()));
+    }
+}
+
+void SearchWindow::SpanUnreadableRows(int first, int count) {
+    const std::vector<workspace::SearchRow>& rows = session_.Rows();
+    for (int row = first; row < first + count && static_cast<std::size_t>(row) < rows.size();
+         ++row) {
+        if (rows[static_cast<std::size_t>(row)].kind == workspace::SearchRowKind::Unreadable) {
+            results_->setFirstColumnSpanned(row, {}, true);
+        }
+    }
+}
+
+void SearchWindow::closeEvent(QCloseEvent* event) {
+    session_.Cancel();
+    QDialog::closeEvent(event);
+}
+
+SearchAll::SearchAll(workspace::Workspace& workspace, QWidget* owner)
+    : session_(std::make_unique<workspace::SearchSession>(workspace)), owner_(owner) {}
+
+SearchAll::~SearchAll() {
+    delete window_.data();
+}
+
+void SearchAll::Open() {
+    if (window_ == nullptr) {
+        window_ = new SearchWindow(*session_, owner_);
+        // Esc and the like close through done(): the search stops with the window.
+        connect(window_, &QDialog::finished, session_.get(), &workspace::SearchSession::Cancel);
+    }
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    window_->Field()->setFocus();
+    window_->Field()->selectAll();
+}
+
+void SearchAll::OpenAndSearch(const QString& text) {
+    Open();
+    window_->SearchFor(text);
+}
+
+} // namespace quorvel::app
