@@ -344,12 +344,6 @@ int SearchSession::SearchAgain(const SearchRow& old) {
         row.documentIndex = index;
         rows_.push_back(std::move(row));
     }
-    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(firstFresh),
-                 std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
-    Recount();
-    emit RowsReset();
-    emit Progressed();
-
     // The same line of the same label: at its old number, or else the nearest one.
     int best = -1;
     std::size_t bestDistance = 0;
@@ -366,6 +360,12 @@ int SearchSession::SearchAgain(const SearchRow& old) {
             bestDistance = distance;
         }
     }
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(firstFresh),
+                 std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    Recount();
+    emit RowsReset();
+    emit Progressed();
+
     return best;
 }
 

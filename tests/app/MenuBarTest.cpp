@@ -74,6 +74,7 @@ const std::vector<std::string> kExpectedMenuBar{
     "  -",
     "  全选(&A)|Ctrl+A|Ctrl+A",
     "  查找替换(&F)|Ctrl+H|Ctrl+H",
+    "  全部查找(&S)|Ctrl+Shift+F|Ctrl+Shift+F",
     "标签(&B)",
     "  新建(&J)|Ctrl+J|Ctrl+J",
     "  保存(&S)|Ctrl+S|Ctrl+S",
@@ -225,19 +226,31 @@ TEST_F(MenuBarTest, EachItemRunsItsCommand) {
 struct ShortcutCase {
     Qt::Key key;
     CommandId command;
+    Qt::KeyboardModifiers modifiers = Qt::ControlModifier;
 };
 
 const ShortcutCase kShortcuts[] = {
-    {Qt::Key_N, CommandId::NewDocument},       {Qt::Key_O, CommandId::OpenDocument},
-    {Qt::Key_Z, CommandId::UndoEdit},          {Qt::Key_Y, CommandId::RedoEdit},
-    {Qt::Key_C, CommandId::CopySelection},     {Qt::Key_X, CommandId::CutSelection},
-    {Qt::Key_V, CommandId::PasteClipboard},    {Qt::Key_I, CommandId::ToLowerCase},
-    {Qt::Key_U, CommandId::ToUpperCase},       {Qt::Key_A, CommandId::SelectAll},
-    {Qt::Key_H, CommandId::OpenFindReplace},   {Qt::Key_J, CommandId::NewLabel},
-    {Qt::Key_S, CommandId::SaveLabel},         {Qt::Key_L, CommandId::SaveLabelToDocument},
-    {Qt::Key_M, CommandId::RenameNode},        {Qt::Key_D, CommandId::DeleteNode},
-    {Qt::Key_Q, CommandId::ShowWholeDocument}, {Qt::Key_T, CommandId::ChooseEditBoxFont},
-    {Qt::Key_K, CommandId::ToggleAutoSave},    {Qt::Key_E, CommandId::ShowHorizontalScrollBar},
+    {Qt::Key_N, CommandId::NewDocument},
+    {Qt::Key_O, CommandId::OpenDocument},
+    {Qt::Key_Z, CommandId::UndoEdit},
+    {Qt::Key_Y, CommandId::RedoEdit},
+    {Qt::Key_C, CommandId::CopySelection},
+    {Qt::Key_X, CommandId::CutSelection},
+    {Qt::Key_V, CommandId::PasteClipboard},
+    {Qt::Key_I, CommandId::ToLowerCase},
+    {Qt::Key_U, CommandId::ToUpperCase},
+    {Qt::Key_A, CommandId::SelectAll},
+    {Qt::Key_H, CommandId::OpenFindReplace},
+    {Qt::Key_J, CommandId::NewLabel},
+    {Qt::Key_S, CommandId::SaveLabel},
+    {Qt::Key_L, CommandId::SaveLabelToDocument},
+    {Qt::Key_M, CommandId::RenameNode},
+    {Qt::Key_D, CommandId::DeleteNode},
+    {Qt::Key_Q, CommandId::ShowWholeDocument},
+    {Qt::Key_T, CommandId::ChooseEditBoxFont},
+    {Qt::Key_K, CommandId::ToggleAutoSave},
+    {Qt::Key_E, CommandId::ShowHorizontalScrollBar},
+    {Qt::Key_F, CommandId::SearchEveryDocument, Qt::ControlModifier | Qt::ShiftModifier},
 };
 
 TEST_F(MenuBarTest, EachShortcutRunsOnlyItsCommand) {
@@ -250,9 +263,9 @@ TEST_F(MenuBarTest, EachShortcutRunsOnlyItsCommand) {
         ASSERT_TRUE(WaitUntil([focus] { return focus->hasFocus(); }));
         for (const ShortcutCase& shortcut : kShortcuts) {
             ran_.clear();
-            QTest::keyClick(focus, shortcut.key, Qt::ControlModifier);
+            QTest::keyClick(focus, shortcut.key, shortcut.modifiers);
             EXPECT_EQ(ran_, std::vector<CommandId>{shortcut.command})
-                << QKeySequence(shortcut.key | Qt::ControlModifier).toString().toStdString()
+                << QKeySequence(shortcut.key | shortcut.modifiers).toString().toStdString()
                 << " in " << focus->metaObject()->className();
         }
     }
@@ -379,9 +392,10 @@ TEST_F(ToolbarTest, HoldsFifteenEntriesWithTooltipsImagesAndCommands) {
     Start();
     SpyOnCommands();
     const QList<QAction*> entries = Window().toolBar()->actions();
-    ASSERT_EQ(entries.size(), static_cast<qsizetype>(std::size(kExpectedToolbar)));
+    // The table's entries, then the search field.
+    ASSERT_EQ(entries.size(), static_cast<qsizetype>(std::size(kExpectedToolbar)) + 1);
     EXPECT_EQ(Window().toolBar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
-    for (qsizetype i = 0; i < entries.size(); ++i) {
+    for (qsizetype i = 0; i < static_cast<qsizetype>(std::size(kExpectedToolbar)); ++i) {
         const ToolbarRow& row = kExpectedToolbar[i];
         QAction* entry = entries[i];
         ran_.clear();

@@ -1,0 +1,162 @@
+// 全部查找 on the real main window: the menu item, its key and the toolbar's field open the
+// window, the rows show with their matches marked, Enter on a row follows it into the tree and
+// the edit box, and closing the window stops the search.
+#include "app/SearchWindow.h"
+
+#include "MainWindowFixture.h"
+#include "store/Document.h"
+#include "ui/EditBox.h"
+#include "ui/TreeView.h"
+#include "workspace/Workspace.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeView>
+
+namespace quorvel::app::testing {
+namespace {
+
+constexpr std::string_view kSettings = "[配置]\r\n当前文件={dir}/a.txt\r\n当前标签=x\r\n自动保存=真"
+                                       "\r\n[文件]\r\n1={dir}/a.txt\r\n2={dir}/b.txt\r\n";
+
+class SearchWindowTest : public MainWindowTest {
+protected:
+    void StartOnLabelX() {
+        a_ = WriteFile("a.txt", "[#x]\r\none two\r\n[#y]\r\nother");
+        b_ = WriteFile("b.txt", "[#p]\r\nfirst\r\n中文 needle and NEEDLE\r\n[#q]\r\nnone");
+        WriteSettings(kSettings);
+        Start();
+        ShowActive();
+        ASSERT_EQ(Window().workspace().CurrentLabel(), "x");
+    }
+
+    SearchWindow* SearchWin() { return Window().searchAll().Window(); }
+    workspace::SearchSession& Session() { return Window().searchAll().Session(); }
+
+    bool WaitForTheEnd() {
+        return WaitUntil([this] { return Session().State() != workspace::SearchState::Running; });
+    }
+
+    std::string a_;
+    std::string b_;
+};
+
+TEST_F(SearchWindowTest, MenuItemOpensTheWindowWithItsControls) {
+    StartOnLabelX();
+    Window().action(CommandId::SearchEveryDocument)->trigger();
+
+    SearchWindow* window = SearchWin();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->parentWidget(), &Window());
+    EXPECT_FALSE(window->isModal());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("全部查找"));
+    auto* ignoreCase = window->findChild<QCheckBox*>(QStringLiteral("ignoreCase"));
+    ASSERT_NE(ignoreCase, nullptr);
+    EXPECT_EQ(ignoreCase->text(), QStringLiteral("不区分大小写"));
+    EXPECT_TRUE(ignoreCase->isChecked());
+    auto* button = window->findChild<QPushButton*>(QStringLiteral("searchButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("查找"));
+    EXPECT_NE(window->findChild<QLineEdit*>(QStringLiteral("searchText")), nullptr);
+    EXPECT_NE(window->findChild<QTreeView*>(QStringLiteral("searchResults")), nullptr);
+    EXPECT_NE(window->findChild<QLabel*>(QStringLiteral("searchStatus")), nullptr);
+    EXPECT_FALSE(window->findChild<QProgressBar*>(QStringLiteral("searchProgress"))->isVisible());
+
+    // The button searches the field's text with the switch as it stands.
+    window->Field()->setText(QStringLiteral("NEEDLE"));
+    ignoreCase->setChecked(false);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(WaitForTheEnd());
+    EXPECT_EQ(Session().MatchCount(), 1u);
+    EXPECT_TRUE(window->Status()->text().startsWith(QStringLiteral("1 处匹配，1 个文档，用时 ")))
+        << window->Status()->text().toStdString();
+}
+
+// The field sits at the right end of the toolbar, after its last button; Enter in it opens the
+// window and searches.
+TEST_F(SearchWindowTest, EnterInTheToolbarFieldSearches) {
+    StartOnLabelX();
+    QLineEdit* field = Window().toolbarSearch();
+    ASSERT_NE(field, nullptr);
+    QToolBar* bar = Window().toolBar();
+    const QList<QAction*> entries = bar->actions();
+    ASSERT_GE(entries.size(), 16);
+    const QWidget* lastButton = bar->widgetForAction(entries.at(14));
+    const QPoint fieldLeft = field->mapTo(bar, QPoint(0, 0));
+    EXPECT_GT(fieldLeft.x(), lastButton->geometry().right());
+    EXPECT_GE(fieldLeft.x() + field->width(), bar->width() - 12);
+
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("needle"));
+    QTest::keyClick(field, Qt::Key_Return);
+
+    ASSERT_NE(SearchWin(), nullptr);
+    EXPECT_EQ(SearchWin()->Field()->text(), QStringLiteral("needle"));
+    ASSERT_TRUE(WaitForTheEnd());
+    QTreeView* results = SearchWin()->Results();
+    ASSERT_EQ(results->model()->rowCount(), 1);
+    const auto cell = [results](int column) {
+        return results->model()->index(0, column).data().toString();
+    };
+    EXPECT_EQ(cell(SearchResultsModel::DocumentColumn), QStringLiteral("b"));
+    EXPECT_EQ(cell(SearchResultsModel::LabelColumn), QStringLiteral("p"));
+    EXPECT_EQ(cell(SearchResultsModel::LineColumn), QStringLiteral("2"));
+    EXPECT_EQ(cell(SearchResultsModel::TextColumn), QStringLiteral("中文 needle and NEEDLE"));
+    // Both matches marked, counted in the string shown, not in bytes.
+    const QVariantList marks = results->model()
+                                   ->index(0, SearchResultsModel::TextColumn)
+                                   .data(SearchResultsModel::kHighlightRole)
+                                   .toList();
+    ASSERT_EQ(marks.size(), 2);
+    EXPECT_EQ(marks.at(0).toPoint(), QPoint(3, 6));
+    EXPECT_EQ(marks.at(1).toPoint(), QPoint(14, 6));
+}
+
+// Enter on a row: the label left is saved, the label found is loaded and its match selected.
+TEST_F(SearchWindowTest, EnterOnARowFollowsIt) {
+    StartOnLabelX();
+    Window().editBox().widget()->setFocus();
+    QTest::keyClicks(Window().editBox().widget(), QStringLiteral("Z"));
+    ASSERT_TRUE(Window().workspace().Current().edited);
+    Window().searchAll().OpenAndSearch(QStringLiteral("needle"));
+    ASSERT_TRUE(WaitForTheEnd());
+    QTreeView* results = SearchWin()->Results();
+    results->setFocus();
+    results->setCurrentIndex(results->model()->index(0, 0));
+
+    QTest::keyClick(results, Qt::Key_Return);
+
+    EXPECT_EQ(store::ReadSection(a_, "x").text, "Zone two");
+    EXPECT_EQ(Window().workspace().CurrentDocument(), b_);
+    EXPECT_EQ(Window().workspace().CurrentLabel(), "p");
+    EXPECT_EQ(Window().tree().NodeText(Window().tree().Selection()), "p");
+    EXPECT_EQ(Window().editBox().SelectedText(), "needle");
+    EXPECT_EQ(Window().editBox().SelectionStart(), 7 + 7); // "first\r\n" and "中文 "
+}
+
+// Closing the window stops the search; a later window shows what the session kept.
+TEST_F(SearchWindowTest, ClosingTheWindowStopsTheSearch) {
+    StartOnLabelX();
+    Window().searchAll().OpenAndSearch(QStringLiteral("needle"));
+    SearchWin()->close();
+    EXPECT_NE(Session().State(), workspace::SearchState::Running);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(SearchWin(), nullptr);
+
+    Window().searchAll().Open();
+    ASSERT_NE(SearchWin(), nullptr);
+    EXPECT_EQ(SearchWin()->Field()->text(), QStringLiteral("needle"));
+    EXPECT_EQ(SearchWin()->Results()->model()->rowCount(),
+              static_cast<int>(Session().Rows().size()));
+}
+
+} // namespace
+} // namespace quorvel::app::testing
