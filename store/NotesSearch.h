@@ -13,9 +13,12 @@
 
 // Searching the notes: every label's text of a document, exactly as the window would show it,
 // line by line. The labels are those ListLabels lists (file order, up to a zero byte or 0x1A); a
-// label listed twice is searched once, in the text ReadSection gives it. The bytes before the
-// first header line are the document's own text and are searched too, without a label. Header
-// lines belong to no text and are never matched. Matches start and end on characters.
+// label listed twice is searched once, in the text ReadSection gives it (up to its first zero
+// byte). The bytes before the first line that begins with "[#" are the document's own text, up to
+// its first zero byte and without the break before that line, and are searched too, without a
+// label. Header lines belong to no text and are never matched. Lines end at LF, a CR before the
+// LF belonging to the break. Matches are those FindText finds in a label's whole text, one after
+// another, so they start and end on characters of that text.
 namespace quorvel::store {
 
 // What to look for; the caller owns it for the length of a search.
@@ -51,7 +54,8 @@ struct SearchControl {
 
 enum class SearchOutcome {
     Searched,   // every label was searched (a sink's false also ends here)
-    Unreadable, // missing, not a regular file, or a read failed; nothing was handed on
+    Unreadable, // missing, not a regular file, or a read failed; lines handed on before a read
+                // failed part way stand, nothing was handed on otherwise
     Cancelled,
 };
 
@@ -59,9 +63,16 @@ enum class SearchOutcome {
 SearchOutcome SearchContent(std::string_view content, const SearchQuery& query,
                             const MatchSink& sink, const SearchControl& control = {});
 
-// Searches the document's file, reading it in pieces so that memory does not grow with its size.
+// Searches the document's file, reading it in pieces so that memory does not grow with its size
+// (only with its longest line, which is held whole).
 SearchOutcome SearchDocument(const Path& path, const SearchQuery& query, const MatchSink& sink,
                              const SearchControl& control = {});
+
+// SearchContent with the content handed over in pieces of pieceSize bytes, the way SearchDocument
+// reads a file, so that the edges of pieces can be checked to change nothing.
+SearchOutcome SearchContentInPieces(std::string_view content, std::size_t pieceSize,
+                                    const SearchQuery& query, const MatchSink& sink,
+                                    const SearchControl& control = {});
 
 // Searches one label's text alone, such as the edit box's; false when the sink stopped it.
 bool SearchLabelText(const std::optional<Text>& label, std::string_view text,
