@@ -191,9 +191,16 @@ void SearchSession::Start(const Text& needle, text::CaseSensitivity sensitivity)
     // more, and a path added twice is searched once.
     auto run = std::make_shared<Run>();
     run->query = query_;
+    // One walk over the document nodes: asking the tree for each path in turn would cost the
+    // square of the documents on the window's thread.
+    const ui::TreeView& tree = workspace_.Tree();
+    std::set<Text> shownInTree;
+    for (int index = 0; index < tree.Count(); index += 1 + tree.ChildCount(index)) {
+        shownInTree.insert(workspace_.DocumentPathOf(index));
+    }
     std::set<Text> seen;
     for (const Text& path : workspace_.DocumentList()) {
-        if (workspace_.DocumentNodeOfPath(path) == ui::kNoNode || !seen.insert(path).second) {
+        if (!shownInTree.contains(path) || !seen.insert(path).second) {
             continue;
         }
         documents_.push_back(Searched{path, {}, false});
