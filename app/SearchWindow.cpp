@@ -26,7 +26,8 @@ namespace {
 // A search that takes longer than this shows how many documents it has done.
 constexpr int kProgressDelayMs = 200;
 
-constexpr QSize kWindowSize(720, 420);
+constexpr QSize kWindowSize(660, 380);
+constexpr QPoint kWindowOffset(10, 250);
 
 // The excerpt with each match inside it as (start, length) in the decoded string. Matches start
 // and end on characters, so the pieces decode as the whole does.
@@ -260,6 +261,12 @@ SearchWindow::SearchWindow(workspace::SearchSession& session, QWidget* owner)
     connect(&session_, &workspace::SearchSession::Progressed, this, &SearchWindow::ShowStatus);
     connect(&session_, &workspace::SearchSession::RowsAppended, this,
             &SearchWindow::SpanUnreadableRows);
+    // Enter follows the first row as soon as there is one.
+    connect(&session_, &workspace::SearchSession::RowsAppended, this, [this] {
+        if (!results_->currentIndex().isValid()) {
+            results_->setCurrentIndex(model_->index(0, 0));
+        }
+    });
     connect(&session_, &workspace::SearchSession::RowsReset, this,
             [this] { SpanUnreadableRows(0, static_cast<int>(session_.Rows().size())); });
     SpanUnreadableRows(0, static_cast<int>(session_.Rows().size()));
@@ -338,6 +345,10 @@ SearchAll::~SearchAll() {
 void SearchAll::Open() {
     if (window_ == nullptr) {
         window_ = new SearchWindow(*session_, owner_);
+        // Over the lower part of the main window, so the edit box's top lines stay in sight.
+        if (owner_ != nullptr) {
+            window_->move(owner_->geometry().topLeft() + kWindowOffset);
+        }
         // Esc and the like close through done(): the search stops with the window.
         connect(window_, &QDialog::finished, session_.get(), &workspace::SearchSession::Cancel);
     }
