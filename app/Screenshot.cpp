@@ -1,6 +1,7 @@
 #include "app/Screenshot.h"
 
 #include "app/MainWindow.h"
+#include "app/SearchWindow.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -30,8 +31,9 @@ QPoint PopupPosition(MainWindow& window) {
     return tree->viewport()->mapToGlobal(QPoint(node.left() + node.width() / 3, node.center().y()));
 }
 
-// The screen around the window's frame and the pop-up, the rest of the screen left transparent.
-void SaveScreenAround(const QWidget& window, const QMenu& popup, const QString& target) {
+// The screen around the window's frame and another window of the program (the pop-up, the
+// search window), the rest of the screen left transparent.
+void SaveScreenAround(const QWidget& window, const QWidget& popup, const QString& target) {
     QScreen* screen = window.screen();
     const QRect bounds = screen->geometry();
     const QRect frame = window.frameGeometry().intersected(bounds);
@@ -63,21 +65,32 @@ void ScheduleScreenshot(MainWindow& window) {
     const char* popupText = std::getenv("QUORVEL_SCREENSHOT_POPUP");
     const bool withPopup = popupText != nullptr && std::string_view(popupText) == "1";
     const QString target = QString::fromLocal8Bit(path);
+    const QString search = qEnvironmentVariable("QUORVEL_SCREENSHOT_SEARCH");
 
-    QTimer::singleShot(delay > 0 ? delay : kDefaultDelay, &window, [&window, target, withPopup] {
-        if (!withPopup) {
-            window.grab().save(target, "PNG");
-            window.close();
-            return;
-        }
-        QMenu* popup = window.treePopup();
-        popup->popup(PopupPosition(window));
-        QTimer::singleShot(kPopupPaintWait, &window, [&window, popup, target] {
-            SaveScreenAround(window, *popup, target);
-            popup->close();
-            window.close();
-        });
-    });
+    QTimer::singleShot(delay > 0 ? delay : kDefaultDelay, &window,
+                       [&window, target, withPopup, search] {
+                           if (!search.isEmpty()) {
+                               window.searchAll().OpenAndSearch(search);
+                               QTimer::singleShot(kPopupPaintWait, &window, [&window, target] {
+                                   SaveScreenAround(window, *window.searchAll().Window(), target);
+                                   window.searchAll().Window()->close();
+                                   window.close();
+                               });
+                               return;
+                           }
+                           if (!withPopup) {
+                               window.grab().save(target, "PNG");
+                               window.close();
+                               return;
+                           }
+                           QMenu* popup = window.treePopup();
+                           popup->popup(PopupPosition(window));
+                           QTimer::singleShot(kPopupPaintWait, &window, [&window, popup, target] {
+                               SaveScreenAround(window, *popup, target);
+                               popup->close();
+                               window.close();
+                           });
+                       });
 }
 
 } // namespace quorvel::app
