@@ -48,9 +48,12 @@ QVariantList HighlightsOf(const workspace::SearchRow& row) {
 }
 
 QString StatusText(const workspace::SearchSession& session) {
-    const QString counts = QStringLiteral("%1 处匹配，%2 个文档")
-                               .arg(session.MatchCount())
-                               .arg(session.MatchingDocuments());
+    QString counts = QStringLiteral("%1 处匹配，%2 个文档")
+                         .arg(session.MatchCount())
+                         .arg(session.MatchingDocuments());
+    if (session.UnlistedLines() > 0) {
+        counts += QStringLiteral("（只列出前 %1 行）").arg(workspace::kRowLimit);
+    }
     switch (session.State()) {
     case workspace::SearchState::Idle:
         return {};

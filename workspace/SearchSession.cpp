@@ -71,6 +71,8 @@ struct SearchSession::DocumentResult {
     store::FileStamp stamp;
     store::SearchOutcome outcome = store::SearchOutcome::Searched;
     std::vector<SearchRow> rows;
+    std::size_t unlistedLines = 0; // matching lines past the row limit, counted only
+    std::size_t unlistedMatches = 0;
 };
 
 // What a running search shares between the window's thread and its worker. The worker reads the
@@ -82,6 +84,7 @@ struct SearchSession::Run {
     std::optional<store::ShownText> shown;
     std::size_t shownIndex = kNoDocument;
     std::atomic<bool> cancelled{false};
+    std::size_t rowsKept = 0; // the worker's own
 
     std::mutex mutex;
     std::vector<DocumentResult> found; // guarded
@@ -112,7 +115,13 @@ void SearchEveryDocument(const std::shared_ptr<RunType>& run, QObject* receiver,
         result.outcome = store::SearchDocument(
             path, run->query,
             [&](const store::LineMatch& match) {
-                result.rows.push_back(RowOf(path, i, match, needleLength));
+                if (run->rowsKept < kRowLimit) {
+                    result.rows.push_back(RowOf(path, i, match, needleLength));
+                    ++run->rowsKept;
+                } else {
+                    ++result.unlistedLines;
+                    result.unlistedMatches += match.matchStarts.size();
+                }
                 return true;
             },
             control);
@@ -177,7 +186,7 @@ void SearchSession::Start(const Text& needle, text::CaseSensitivity sensitivity)
     rows_.clear();
     unreadable_.clear();
     documents_.clear();
-    matchCount_ = matchingDocuments_ = documentsDone_ = 0;
+    matchCount_ = matchingDocuments_ = documentsDone_ = unlistedLines_ = 0;
     elapsed_ = std::chrono::milliseconds{0};
     state_ = SearchState::Idle;
     shown_.reset();
@@ -264,9 +273,13 @@ void SearchSession::TakeFound() {
         if (result.outcome == store::SearchOutcome::Unreadable) {
             unreadable_.push_back(document.path);
         }
-        if (!result.rows.empty()) {
+        if (!result.rows.empty() || result.unlistedLines > 0) {
             ++matchingDocuments_;
         }
+        document.unlistedLines = result.unlistedLines;
+        document.unlistedMatches = result.unlistedMatches;
+        unlistedLines_ += result.unlistedLines;
+        matchCount_ += result.unlistedMatches;
         for (SearchRow& row : result.rows) {
             matchCount_ += row.matchStarts.size();
             rows_.push_back(std::move(row));
@@ -325,6 +338,8 @@ int SearchSession::SearchAgain(const SearchRow& old) {
     const std::optional<store::ShownText> shown = ShownTextFor(document.path);
     document.stamp = store::StampOf(document.path);
     document.done = true;
+    // One document's rows are few beside the limit: all of them are listed now.
+    document.unlistedLines = document.unlistedMatches = 0;
     const store::SearchOutcome outcome = store::SearchDocument(
         document.path, query_,
         [&](const store::LineMatch& match) {
@@ -378,7 +393,15 @@ int SearchSession::SearchAgain(const SearchRow& old) {
 
 void SearchSession::Recount() {
     matchCount_ = 0;
+    unlistedLines_ = 0;
     std::set<std::size_t> documents;
+    for (std::size_t i = 0; i < documents_.size(); ++i) {
+        if (documents_[i].unlistedLines > 0) {
+            unlistedLines_ += documents_[i].unlistedLines;
+            matchCount_ += documents_[i].unlistedMatches;
+            documents.insert(i);
+        }
+    }
     for (const SearchRow& row : rows_) {
         if (row.kind == SearchRowKind::Match) {
             matchCount_ += row.matchStarts.size();

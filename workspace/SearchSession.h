@@ -61,6 +61,10 @@ struct FollowResult {
 
 enum class SearchState { Idle, Running, Finished, Cancelled };
 
+// A search lists at most this many lines; the rest are counted. A text found on every line of a
+// large notebook would otherwise hold a copy of most of it.
+inline constexpr std::size_t kRowLimit = 10000;
+
 // Owns the query, the rows, the stamps and the running search (its worker thread, joined before
 // anything it uses goes). Borrows the workspace (documents, tree, edit box), which outlives it.
 // Owned by the main window.
@@ -92,6 +96,8 @@ public:
     std::size_t MatchCount() const { return matchCount_; }
     std::size_t MatchingDocuments() const { return matchingDocuments_; }
     std::size_t DocumentsDone() const { return documentsDone_; }
+    // Matching lines found past the row limit: counted, not listed.
+    std::size_t UnlistedLines() const { return unlistedLines_; }
     std::size_t DocumentCount() const { return documents_.size(); }
     // From the start to the worker's end (or to now while it runs).
     std::chrono::milliseconds Elapsed() const;
@@ -111,6 +117,8 @@ private:
         Text path;
         store::FileStamp stamp;
         bool done = false;
+        std::size_t unlistedLines = 0;
+        std::size_t unlistedMatches = 0;
     };
 
     void JoinWorker();
@@ -135,6 +143,7 @@ private:
     std::size_t matchCount_ = 0;
     std::size_t matchingDocuments_ = 0;
     std::size_t documentsDone_ = 0;
+    std::size_t unlistedLines_ = 0;
     SearchState state_ = SearchState::Idle;
     std::chrono::steady_clock::time_point started_{};
     std::chrono::milliseconds elapsed_{0};

@@ -144,6 +144,23 @@ TEST_F(SearchSessionTest, ANewSearchReplacesTheRunningOne) {
     EXPECT_EQ(session_.Rows().size(), kept);
 }
 
+// A text on every line lists the first lines up to the limit and counts the others.
+TEST_F(SearchSessionTest, ListsNoMoreThanTheRowLimit) {
+    Text many = "[#m]";
+    for (std::size_t i = 0; i < kRowLimit + 5; ++i) {
+        many += "\r\nneedle needle";
+    }
+    WriteBytes(beta_, many);
+    workspace_.BuildTree();
+
+    SearchFor("needle");
+
+    EXPECT_EQ(session_.Rows().size(), kRowLimit);
+    EXPECT_EQ(session_.UnlistedLines(), 5u + 2u); // alpha, searched first, took two rows
+    EXPECT_EQ(session_.MatchCount(), 2 * (kRowLimit + 5) + 3);
+    EXPECT_EQ(session_.MatchingDocuments(), 2u);
+}
+
 // A registered document whose file is gone is listed once, after every match.
 TEST_F(SearchSessionTest, ListsAnUnreadableDocumentOnceAtTheEnd) {
     const Text missing = PathOf("missing.txt");
