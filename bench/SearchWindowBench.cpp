@@ -1,8 +1,8 @@
 // 全部查找 in the real main window over 500 registered documents of 200 KiB (100 labels each,
-// 1,000 matching lines spread over them), page cache warm, beside GNU grep -rcF (and -rciF for the
-// case-insensitive search) on the same files in the same run: the time from 查找 until the first
-// rows are painted in the results list, and until every row is in it. Each figure is the median
-// of a few runs. Offscreen by default.
+// 1,000 section texts starting with the word sought, spread over them; WindowFiles makes them),
+// page cache warm, beside GNU grep -rcF (and -rciF for the case-insensitive search) on the same
+// files in the same run: the time from 查找 until the first rows are painted in the results list,
+// and until every row is in it. Each figure is the median of a few runs. Offscreen by default.
 #include "app/MainWindow.h"
 #include "app/ProgramState.h"
 #include "app/SearchWindow.h"
@@ -14,14 +14,13 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTreeView>
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,10 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 5;
-constexpr std::size_t kDocuments = 500;
-constexpr std::size_t kDocumentBytes = 200u << 10;
-constexpr std::size_t kLabelsPerDocument = 100;
-constexpr std::size_t kMatchesPerDocument = 2; // 1,000 in all
+constexpr std::size_t kMatches = 1000;
 constexpr std::string_view kNeedle = "Zorbulet";
 constexpr double kFirstRowsGoalSeconds = 0.100;
 constexpr double kAllRowsGoalRatio = 2.0;
@@ -54,62 +50,8 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// The notebook: every document 100 labels of notes text, two of its labels holding a line with
-// the needle (once in lower case), and a settings file registering them all.
-struct Notebook {
-    QTemporaryDir directory;
-    std::string settings;
-    std::size_t bytes = 0;
-};
-
-void WriteOrDie(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        Fail("cannot write the notebook");
-    }
-}
-
-void MakeNotebook(Notebook& notebook) {
-    if (!notebook.directory.isValid()) {
-        Fail("no temporary directory");
-    }
-    const std::string root = notebook.directory.path().toStdString();
-    std::string registry = "[配置]\r\n自动保存=真\r\n[文件]\r\n";
-    const std::size_t labelBytes = kDocumentBytes / kLabelsPerDocument;
-    for (std::size_t d = 0; d < kDocuments; ++d) {
-        Text document;
-        document.reserve(kDocumentBytes + 1024);
-        const std::size_t planted[kMatchesPerDocument] = {(d * 7) % kLabelsPerDocument,
-                                                          (d * 13 + 50) % kLabelsPerDocument};
-        for (std::size_t l = 0; l < kLabelsPerDocument; ++l) {
-            const std::string header = "[#标签 " + std::to_string(l) + "]\r\n";
-            document += header;
-            Text text = MakeNotesText(labelBytes - header.size() - 2, d * 1000 + l);
-            for (std::size_t p = 0; p < kMatchesPerDocument; ++p) {
-                if (planted[p] == l) {
-                    const std::size_t middle = text.find("\r\n", text.size() / 2);
-                    const std::string word = p == 0 ? std::string(kNeedle) : "zorbulet";
-                    text.insert(middle == Text::npos ? text.size() : middle,
-                                "\r\n见 " + word + " 的记录");
-                }
-            }
-            document += text;
-            if (l + 1 < kLabelsPerDocument) {
-                document += "\r\n";
-            }
-        }
-        const std::string path = root + "/notes" + std::to_string(d) + ".txt";
-        WriteOrDie(path, document);
-        notebook.bytes += document.size();
-        registry += std::to_string(d + 1) + "=" + path + "\r\n";
-    }
-    notebook.settings = root + "/kelmora.ini";
-    WriteOrDie(notebook.settings, registry);
-}
-
-// grep over the folder, its count per file, the fastest-of-none: the median like the window's.
-double GrepSeconds(const Notebook& notebook, const QString& options) {
+// grep over the folder, its count per file: the median of a few runs, like the window's.
+double GrepSeconds(const WindowFiles& files, const QString& options) {
     std::vector<double> runs;
     for (int run = 0; run < kRuns; ++run) {
         QProcess grep;
@@ -117,7 +59,7 @@ double GrepSeconds(const Notebook& notebook, const QString& options) {
         grep.start(QStringLiteral("grep"),
                    {options,
                     QString::fromUtf8(kNeedle.data(), static_cast<qsizetype>(kNeedle.size())),
-                    notebook.directory.path()});
+                    QString::fromStdString(files.directory())});
         if (!grep.waitForFinished(static_cast<int>(kWaitLimitMs))) {
             Fail("grep did not finish");
         }
@@ -196,15 +138,17 @@ Measured MeasureWindow(app::MainWindow& window, Qt::CheckState ignoreCase) {
 }
 
 int RunBench() {
-    Notebook notebook;
-    MakeNotebook(notebook);
+    NotebookShape shape;
+    shape.plantedWord = kNeedle;
+    shape.plantedCount = kMatches;
+    const WindowFiles files(shape);
     // Warm: every file read once before anything is timed.
-    GrepSeconds(notebook, QStringLiteral("-rcF"));
+    GrepSeconds(files, QStringLiteral("-rcF"));
 
     std::unique_ptr<app::ProgramState> state = app::CreateProgramState();
     app::StartupOptions options;
-    options.settingsPath = notebook.settings;
-    options.workingDirectory = notebook.directory.path().toStdString();
+    options.settingsPath = files.settings();
+    options.workingDirectory = files.directory();
     auto window = std::make_unique<app::MainWindow>(*state, std::move(options));
     window->show();
     if (!WaitFor([&window] {
@@ -213,11 +157,11 @@ int RunBench() {
         Fail("the window was never exposed");
     }
 
-    const double grepExact = GrepSeconds(notebook, QStringLiteral("-rcF"));
+    const double grepExact = GrepSeconds(files, QStringLiteral("-rcF"));
     const Measured exact = MeasureWindow(*window, Qt::Unchecked);
-    const double grepIgnoring = GrepSeconds(notebook, QStringLiteral("-rciF"));
+    const double grepIgnoring = GrepSeconds(files, QStringLiteral("-rciF"));
     const Measured ignoring = MeasureWindow(*window, Qt::Checked);
-    if (exact.rows != kDocuments || ignoring.rows != kDocuments * kMatchesPerDocument) {
+    if (exact.rows != files.plantedCount() || ignoring.rows != files.plantedCount()) {
         std::fprintf(stderr, "rows: %zu exact, %zu ignoring case\n", exact.rows, ignoring.rows);
         Fail("the window found other rows than the notebook holds");
     }
@@ -226,8 +170,8 @@ int RunBench() {
 
     std::printf("全部查找 over %zu documents, %s, %zu labels, %zu matching lines; medians of %d "
                 "runs\n\n",
-                kDocuments, Size(notebook.bytes).c_str(), kDocuments * kLabelsPerDocument,
-                kDocuments * kMatchesPerDocument, kRuns);
+                files.documents().size(), Size(shape.documents * shape.documentBytes).c_str(),
+                files.labelCount(), files.plantedCount(), kRuns);
     std::printf("| operation | value | baseline | ratio | goal | met |\n");
     std::printf("|---|---|---|---|---|---|\n");
     const auto rows = [](const char* what, const Measured& measured, double grep,
@@ -239,8 +183,8 @@ int RunBench() {
             std::string(grepName) + " " + Milliseconds(grep), Ratio(ratio), "≤ 2 × grep",
             Met(ratio <= kAllRowsGoalRatio));
     };
-    rows("exact case (500 rows)", exact, grepExact, "grep -rcF");
-    rows("ignoring case (1,000 rows)", ignoring, grepIgnoring, "grep -rciF");
+    rows("exact case", exact, grepExact, "grep -rcF");
+    rows("ignoring case", ignoring, grepIgnoring, "grep -rciF");
     return 0;
 }
 

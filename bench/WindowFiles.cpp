@@ -3,6 +3,7 @@
 #include "text/TextOps.h"
 #include "text/Words.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +83,10 @@ WindowFiles::WindowFiles(NotebookShape shape) {
     const std::size_t currentIndex = shape.documents / 2;
     const std::size_t savedIndex = shape.labelsPerDocument / 2;
     const Text& labelWord = text::InterfaceText("标签");
+    const std::size_t sections = shape.documents * shape.labelsPerDocument;
+    const std::size_t plantEvery = shape.plantedWord.empty() || shape.plantedCount == 0
+                                       ? 0
+                                       : std::max<std::size_t>(1, sections / shape.plantedCount);
     for (std::size_t d = 0; d < shape.documents; ++d) {
         const store::Path path = directory_ + "/" + std::to_string(d + 1) + ".txt";
         std::string bytes;
@@ -102,7 +107,16 @@ WindowFiles::WindowFiles(NotebookShape shape) {
             const std::size_t textSize = s + 1 < shape.labelsPerDocument
                                              ? share - std::min(share, separator + label.size() + 4)
                                              : left;
-            const Text text = MakeNotesText(textSize, d * 1000 + s + 1);
+            const std::size_t section = d * shape.labelsPerDocument + s;
+            const bool planted = plantEvery != 0 && section % plantEvery == 0 &&
+                                 section / plantEvery < shape.plantedCount &&
+                                 textSize > shape.plantedWord.size() + 1;
+            if (planted) {
+                bytes.append(shape.plantedWord).append(" ");
+                ++plantedCount_;
+            }
+            const std::size_t plantedSize = planted ? shape.plantedWord.size() + 1 : 0;
+            const Text text = MakeNotesText(textSize - plantedSize, d * 1000 + s + 1);
             bytes.append(text);
             if (d == currentIndex && s == savedIndex) {
                 savedLabel_ = label;

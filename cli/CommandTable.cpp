@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,8 @@ enum class CommandOption {
     Manual,       // --manual: the manual backup
     PasswordFile, // --password-file FILE: the password's file
 };
+
+constexpr std::size_t kAnyNumber = std::numeric_limits<std::size_t>::max();
 
 struct Command {
     std::string_view name;
@@ -37,6 +40,8 @@ constexpr std::array kCommands{
     Command{"rename", "DOC OLD NEW", 3, 3, CommandOption::None, RenameCommand, "rename a label"},
     Command{"delete", "DOC LABEL", 2, 2, CommandOption::None, DeleteCommand, "delete a section"},
     Command{"cat", "DOC", 1, 1, CommandOption::None, CatCommand, "print the whole document"},
+    Command{"search", "[-i] [--count] TEXT DOC...", 2, kAnyNumber, CommandOption::None,
+            SearchCommand, "print each line of a label holding TEXT"},
     Command{"backup", "[--manual] DOC", 1, 1, CommandOption::Manual, BackupCommand,
             "make the automatic (over 4 bytes) or manual backup"},
     Command{"restore", "[--manual] DOC", 1, 1, CommandOption::Manual, RestoreCommand,
@@ -84,20 +89,16 @@ std::string UsageText() {
              "read the text back without the password. The password is the first line of\n"
              "FILE, or is asked on the terminal; it is never taken as an argument.\n"
              "\n"
+             "search prints each line holding TEXT as DOC:LABEL:LINE:text (LABEL empty for\n"
+             "the text before the first label, LINE counted from 1 within the label's text);\n"
+             "--count prints DOC:LABEL:N, the number of such lines; -i ignores ASCII case;\n"
+             "--registry INI in place of the DOCs searches every registered document.\n"
+             "\n"
              "Exit status: 0 done; 1 not found, already there, refused or nothing made (encrypt:\n"
-             "the input holds a zero byte, where decrypt would stop); 2 wrong usage or no\n"
-             "terminal to ask for the password; 3 a file could not be read or written.\n";
+             "the input holds a zero byte, where decrypt would stop; search: no line holds\n"
+             "TEXT); 2 wrong usage or no terminal to ask for the password; 3 a file could not\n"
+             "be read or written.\n";
     return usage;
-}
-
-Status UsageError(const Console& console, std::string_view problem) {
-    console.Complain(problem);
-    // Appended rather than "\n" + UsageText(): g++ 12 warns (-Wrestrict) on the inlined
-    // prepend.
-    std::string text = "\n";
-    text += UsageText();
-    console.Err(text);
-    return Status::Usage;
 }
 
 const Command* FindCommand(std::string_view name) {
@@ -114,6 +115,16 @@ bool IsHelp(std::string_view word) {
 }
 
 } // namespace
+
+Status UsageError(const Console& console, std::string_view problem) {
+    console.Complain(problem);
+    // Appended rather than "\n" + UsageText(): g++ 12 warns (-Wrestrict) on the inlined
+    // prepend.
+    std::string text = "\n";
+    text += UsageText();
+    console.Err(text);
+    return Status::Usage;
+}
 
 Status RunCommandLine(std::span<const Text> arguments, Console& console) {
     if (arguments.empty()) {

@@ -43,9 +43,16 @@ Status RegisterCommand(const Invocation& run);
 Status UnregisterCommand(const Invocation& run);
 Status ReregisterCommand(const Invocation& run);
 
+// Every label of documents searched for a text (SearchCommands.cpp).
+Status SearchCommand(const Invocation& run);
+
 // The text cipher of the window, over standard input (CipherCommands.cpp).
 Status EncryptCommand(const Invocation& run);
 Status DecryptCommand(const Invocation& run);
+
+// Says what was wrong with the arguments, then the command list, on standard error; the status
+// for wrong usage. For a command that reads options of its own.
+Status UsageError(const Console& console, std::string_view problem);
 
 // Picks the command named by the first argument from the command table and runs it.
 Status RunCommandLine(std::span<const Text> arguments, Console& console);

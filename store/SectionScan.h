@@ -38,13 +38,19 @@ inline std::size_t LineContentEnd(std::string_view content, std::size_t pos) {
     return lf > pos && content[lf - 1] == '\r' ? lf - 1 : lf;
 }
 
-// Start of the first line at or after from that begins with "[#", or npos.
+// Start of the first line at or after from that begins with "[#", or npos. Each "[" is found
+// with memchr, which runs far ahead of a byte-by-byte search over ordinary text.
 inline std::size_t FindHeaderishLine(std::string_view content, std::size_t from) {
-    for (std::size_t pos = content.find(kHeaderOpen, from); pos != npos;
-         pos = content.find(kHeaderOpen, pos + 1)) {
-        if (IsLineStart(content, pos)) {
+    while (from < content.size()) {
+        const void* found = std::memchr(content.data() + from, '[', content.size() - from);
+        if (found == nullptr) {
+            return npos;
+        }
+        const auto pos = static_cast<std::size_t>(static_cast<const char*>(found) - content.data());
+        if (pos + 1 < content.size() && content[pos + 1] == '#' && IsLineStart(content, pos)) {
             return pos;
         }
+        from = pos + 1;
     }
     return npos;
 }

@@ -130,8 +130,8 @@ public:
         : haystack_(haystack), needle_(needle), knownStart_(knownStart) {
         folding_ = sensitivity == CaseSensitivity::IgnoreAsciiCase &&
                    std::any_of(needle.begin(), needle.end(), IsAsciiLetter);
+        folded_.assign(needle);
         if (folding_) {
-            folded_.assign(needle);
             FoldBytes(folded_.data(), folded_.size(), folded_.data());
         }
         if (folding_ && needle.size() > kShortNeedle) {
@@ -144,10 +144,9 @@ public:
     // match ended, or past the last position asked.
     std::size_t Find(std::size_t from) {
         while (from <= haystack_.size() && haystack_.size() - from >= needle_.size()) {
-            const std::size_t candidate = !folding_ ? NextCandidate(from)
-                                          : folded_.size() <= kShortNeedle
-                                              ? NextShortFolded(from)
-                                              : NextFoldedCandidate(from);
+            const std::size_t candidate = folded_.size() <= kShortNeedle ? NextShortFolded(from)
+                                          : !folding_                    ? NextCandidate(from)
+                                                      : NextFoldedCandidate(from);
             if (candidate == npos) {
                 return npos;
             }
@@ -181,15 +180,18 @@ private:
     }
 
     // A short needle is looked for by its first and last bytes, sixteen places at a time, each
-    // byte compared in both cases where it is a letter; only where both agree are the bytes
-    // between compared. A needle this short keeps that comparison cheap whatever the text.
+    // byte compared in both cases where it is a letter and case is ignored; only where both agree
+    // are the bytes between compared. A needle this short keeps that comparison cheap whatever the
+    // text, and it beats memmem, whose set-up each call pays again.
     std::size_t NextShortFolded(std::size_t from) const {
         const std::size_t length = folded_.size();
         const std::size_t lastStart = haystack_.size() - length;
         const char* bytes = haystack_.data();
         std::size_t pos = from;
 #if defined(__SSE2__)
-        const auto caseBit = [](char c) { return static_cast<char>(IsAsciiLetter(c) ? 0x20 : 0); };
+        const auto caseBit = [this](char c) {
+            return static_cast<char>(folding_ && IsAsciiLetter(c) ? 0x20 : 0);
+        };
         const __m128i firstCase = _mm_set1_epi8(caseBit(folded_.front()));
         const __m128i first = _mm_set1_epi8(folded_.front());
         const __m128i lastCase = _mm_set1_epi8(caseBit(folded_.back()));
@@ -219,6 +221,9 @@ private:
     }
 
     bool FoldedEqualAt(std::size_t pos) const {
+        if (!folding_) {
+            return std::memcmp(haystack_.data() + pos, folded_.data(), folded_.size()) == 0;
+        }
         for (std::size_t i = 0; i < folded_.size(); ++i) {
             if (LowerAscii(haystack_[pos + i]) != folded_[i]) {
                 return false;
@@ -302,7 +307,7 @@ private:
     bool folding_ = false;
     bool needleEndsWhole_ = true;
     std::size_t knownStart_ = 0;
-    Text folded_;
+    Text folded_; // the needle as compared: folded when case is ignored
     Text block_;
     std::size_t blockStart_ = npos;
     std::size_t blockLength_ = 0;

@@ -621,8 +621,8 @@ TEST(QuorvelNotesHelp, PrintsTheCommandListOnStandardOutput) {
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.out.rfind("Usage: quorvel-notes", 0), 0u);
         for (const char* command : {"labels", "read", "save", "new", "rename", "delete", "cat",
-                                    "backup", "restore", "get", "set", "registry", "register",
-                                    "unregister", "reregister", "encrypt", "decrypt"}) {
+                                    "search", "backup", "restore", "get", "set", "registry",
+                                    "register", "unregister", "reregister", "encrypt", "decrypt"}) {
             EXPECT_NE(result.out.find("\n  "s + command + " "), std::string::npos) << command;
         }
         EXPECT_NE(result.out.find("obfuscation, not encryption"), std::string::npos);

@@ -4,6 +4,7 @@
 #include "support/CodePageScope.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,78 @@ TEST(CutAtCharBoundary, KeepsWholeCharactersOnly) {
         SCOPED_TRACE(c.value + " / " + std::to_string(c.maxBytes));
         const CodePageScope scope(c.codePage);
         EXPECT_EQ(CutAtCharBoundary(c.value, c.maxBytes), c.expected);
+    }
+}
+
+} // namespace
+} // namespace quorvel::text
+
+namespace quorvel::text {
+namespace {
+
+// The search described plainly: step over the text's characters from the start; a match begins
+// at one, ends at one or at the end, and compares each character whole, an ASCII letter of one
+// byte in either case when case is ignored.
+std::size_t PlainFind(std::string_view haystack, std::string_view needle,
+                      CaseSensitivity sensitivity) {
+    std::vector<bool> starts(haystack.size() + 1, false);
+    for (std::size_t pos = 0; pos < haystack.size(); pos += CharLength(haystack, pos)) {
+        starts[pos] = true;
+    }
+    starts[haystack.size()] = true;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    for (std::size_t pos = 0; pos + needle.size() <= haystack.size(); ++pos) {
+        if (!starts[pos] || !starts[pos + needle.size()]) {
+            continue;
+        }
+        bool equal = true;
+        for (std::size_t i = 0; i < needle.size() && equal;) {
+            const std::size_t length = CharLength(haystack, pos + i);
+            const bool folds = length == 1 && sensitivity == CaseSensitivity::IgnoreAsciiCase;
+            for (std::size_t k = 0; k < length && equal; ++k) {
+                const char a = haystack[pos + i + k];
+                const char b = needle[i + k];
+                equal = folds ? lower(a) == lower(b) : a == b;
+            }
+            i += length;
+        }
+        if (equal) {
+            return pos;
+        }
+    }
+    return npos;
+}
+
+// Random texts over bytes that meet the edges (letters in both cases, lead, trail and
+// continuation bytes, a lone high byte), long enough to cross the sixteen-byte blocks of the
+// fast search, with needles taken from them or made up, short and long.
+TEST(FindTextAgainstPlainSearch, AgreesOnRandomTexts) {
+    constexpr std::string_view kBytes = "aAbB[#\n\x81\xa1\xb8\xe4\xad\x80\xf0 zZ";
+    std::mt19937 random(13);
+    const auto text = [&](std::size_t length) {
+        std::string bytes;
+        for (std::size_t i = 0; i < length; ++i) {
+            bytes.push_back(kBytes[random() % kBytes.size()]);
+        }
+        return bytes;
+    };
+    for (const CodePage codePage : {CodePage::Utf8, CodePage::Gbk}) {
+        const CodePageScope scope(codePage);
+        for (const CaseSensitivity sensitivity : {kExact, kIgnore}) {
+            for (int round = 0; round < 3000; ++round) {
+                const std::string haystack = text(random() % 120);
+                const std::size_t length = 1 + random() % 40;
+                const std::size_t at = haystack.empty() ? 0 : random() % haystack.size();
+                const std::string needle =
+                    round % 2 == 0 ? haystack.substr(at, length) : text(1 + random() % 3);
+                if (needle.empty()) {
+                    continue;
+                }
+                ASSERT_EQ(FindText(haystack, needle, 0, sensitivity),
+                          PlainFind(haystack, needle, sensitivity))
+                    << "code page " << static_cast<int>(codePage) << ", round " << round;
+            }
+        }
     }
 }
 
