@@ -93,19 +93,19 @@ struct SearchSession::Run {
     SteadyClock::time_point end{};     // guarded
 };
 
-namespace {
-
-// The worker: every document in turn, its rows handed over when it is done. The receiver is told
-// at once of the first rows and of the end; the batch timer takes in the rest.
-template <typename RunType, typename ResultType>
-void SearchEveryDocument(const std::shared_ptr<RunType>& run, QObject* receiver,
-                         void (*nudge)(QObject*)) {
+// The worker: every document in turn, its rows handed over when it is done. The session is told
+// at once of the first rows and of the end; the batch timer takes in the rest. The session joins
+// the worker before it goes, so the pointer stays good while the worker runs.
+void SearchSession::SearchEveryDocument(const std::shared_ptr<Run>& run, SearchSession* session) {
+    const auto nudge = [session] {
+        QMetaObject::invokeMethod(session, &SearchSession::TakeFound, Qt::QueuedConnection);
+    };
     const std::size_t needleLength = run->query.needle.size();
     for (std::size_t i = 0; i < run->paths.size(); ++i) {
         if (run->cancelled.load(std::memory_order_relaxed)) {
             break;
         }
-        ResultType result;
+        DocumentResult result;
         result.index = i;
         const Text& path = run->paths[i];
         // Taken before the read: a change made during it shows as a changed stamp later.
@@ -136,7 +136,7 @@ void SearchEveryDocument(const std::shared_ptr<RunType>& run, QObject* receiver,
             run->found.push_back(std::move(result));
         }
         if (tell) {
-            nudge(receiver);
+            nudge();
         }
     }
     {
@@ -144,16 +144,8 @@ void SearchEveryDocument(const std::shared_ptr<RunType>& run, QObject* receiver,
         run->finished = true;
         run->end = SteadyClock::now();
     }
-    nudge(receiver);
+    nudge();
 }
-
-void NudgeSession(QObject* receiver) {
-    QMetaObject::invokeMethod(
-        receiver, [receiver] { static_cast<SearchSession*>(receiver)->TakeFound(); },
-        Qt::QueuedConnection);
-}
-
-} // namespace
 
 SearchSession::SearchSession(Workspace& workspace) : workspace_(workspace) {
     batchTimer_.setInterval(kBatchInterval);
@@ -227,9 +219,7 @@ void SearchSession::Start(const Text& needle, text::CaseSensitivity sensitivity)
     run_ = run;
     state_ = SearchState::Running;
     started_ = SteadyClock::now();
-    worker_ = std::thread([run, receiver = static_cast<QObject*>(this)] {
-        SearchEveryDocument<Run, DocumentResult>(run, receiver, &NudgeSession);
-    });
+    worker_ = std::thread([run, this] { SearchEveryDocument(run, this); });
     batchTimer_.start();
     emit RowsReset();
     emit Progressed();

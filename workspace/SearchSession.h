@@ -121,6 +121,7 @@ private:
         std::size_t unlistedMatches = 0;
     };
 
+    static void SearchEveryDocument(const std::shared_ptr<Run>& run, SearchSession* session);
     void JoinWorker();
     // The document's rows and stamp read again, in place of its old rows; the row that stands
     // where `old` stood, or -1 when its match is gone.
