@@ -153,22 +153,7 @@ public:
             if (header == npos || header == cut) {
                 break;
             }
-            const void* lf = std::memchr(view.data() + header, '\n', cut - header);
-            const std::size_t lineEnd = lf != nullptr ? PositionOf(view, lf) : cut;
-            std::string_view line = view.substr(header, lineEnd - header);
-            if (lf != nullptr && line.ends_with('\r')) {
-                line.remove_suffix(1); // the CR before the LF belongs to the break
-            }
-            std::optional<std::string_view> listed;
-            if (!listingEnded_ && (stopAt == npos || stopAt >= lineEnd)) {
-                listed = scan::LabelOfLine(line);
-            } else if (!listingEnded_ && stopAt >= header) {
-                // The listing ends inside this line: it takes the bytes before the stop, CR and
-                // all.
-                listed = scan::LabelOfLine(view.substr(header, stopAt - header));
-            }
-            Header(line, listed);
-            pos = lf != nullptr ? lineEnd + 1 : cut;
+            pos = HeaderLine(view.substr(0, cut), header, stopAt);
         }
         if (stopAt != npos) {
             listingEnded_ = true;
@@ -178,6 +163,26 @@ public:
 
 private:
     enum class Reading { Text, Nothing };
+
+    // The header line starting at header within the whole lines of view, the listing's end at
+    // stopAt; gives back where the next line starts.
+    std::size_t HeaderLine(std::string_view view, std::size_t header, std::size_t stopAt) {
+        const void* lf = std::memchr(view.data() + header, '\n', view.size() - header);
+        const std::size_t lineEnd = lf != nullptr ? PositionOf(view, lf) : view.size();
+        std::string_view line = view.substr(header, lineEnd - header);
+        if (lf != nullptr && line.ends_with('\r')) {
+            line.remove_suffix(1); // the CR before the LF belongs to the break
+        }
+        std::optional<std::string_view> listed;
+        if (!listingEnded_ && (stopAt == npos || stopAt >= lineEnd)) {
+            listed = scan::LabelOfLine(line);
+        } else if (!listingEnded_ && stopAt >= header) {
+            // The listing ends inside this line: it takes the bytes before the stop, CR and all.
+            listed = scan::LabelOfLine(view.substr(header, stopAt - header));
+        }
+        Header(line, listed);
+        return lf != nullptr ? lineEnd + 1 : view.size();
+    }
 
     static std::size_t FirstStopByte(std::string_view bytes) {
         const void* zero = std::memchr(bytes.data(), '\0', bytes.size());

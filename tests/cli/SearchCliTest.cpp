@@ -2,6 +2,7 @@
 #include "support/CaseName.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -161,6 +162,37 @@ INSTANTIATE_TEST_SUITE_P(
                           .status = 2,
                           .errHas = "--registry takes exactly one INI"}),
     CaseName());
+
+// A document is read in pieces: the peak memory of a search does not grow with the document,
+// and the lines of a label are counted across the pieces.
+TEST(QuorvelNotesSearchMemory, ReadsALargeDocumentInPieces) {
+    const TempDir dir;
+    const std::string small = dir.File("small.txt");
+    const std::string large = dir.File("large.txt");
+    WriteBytes(small, kNotes);
+    constexpr std::size_t kLargeSize = std::size_t{32} << 20;
+    std::size_t sections = 0;
+    {
+        std::string content;
+        content.reserve(kLargeSize + 8192);
+        for (; content.size() < kLargeSize; ++sections) {
+            content +=
+                "[#s" + std::to_string(sections) + "]\r\n" + std::string(4000, 'x') + "\r\nfoo\r\n";
+        }
+        WriteBytes(large, content);
+    } // freed before the runs: a child's peak counts what it shared with this process at fork
+
+    const ProcessResult baseline = RunProcess(QUORVEL_NOTES_PATH, {"search", "foo", small});
+    const ProcessResult whole = RunProcess(QUORVEL_NOTES_PATH, {"search", "foo", large});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    const std::string last = large + ":s" + std::to_string(sections - 1) + ":2:foo\n";
+    EXPECT_TRUE(whole.out.ends_with(last)) << whole.out.substr(whole.out.size() - 100);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(whole.out.begin(), whole.out.end(), '\n')),
+              sections);
+    constexpr long kQuarterKiB = static_cast<long>(kLargeSize / 4 / 1024);
+    EXPECT_LT(whole.peakMemoryKiB - baseline.peakMemoryKiB, kQuarterKiB)
+        << "peak " << whole.peakMemoryKiB << " KiB, baseline " << baseline.peakMemoryKiB << " KiB";
+}
 
 } // namespace
 } // namespace quorvel::testing
