@@ -5,6 +5,9 @@
 
 #include "MainWindowFixture.h"
 #include "store/Document.h"
+#include "support/CaseName.h"
+#include "support/CodePageScope.h"
+#include "text/Words.h"
 #include "ui/EditBox.h"
 #include "ui/TreeView.h"
 #include "workspace/Workspace.h"
@@ -119,6 +122,56 @@ TEST_F(SearchWindowTest, EnterInTheToolbarFieldSearches) {
     EXPECT_EQ(marks.at(0).toPoint(), QPoint(3, 6));
     EXPECT_EQ(marks.at(1).toPoint(), QPoint(14, 6));
 }
+
+// In both code pages the window shows the line's characters and marks each match by characters,
+// whatever the bytes of the characters before it; the text typed into the field is encoded in the
+// code page before it is searched for.
+struct CodePageCase {
+    const char* name;
+    CodePage codePage;
+};
+
+class SearchCodePageTest : public SearchWindowTest,
+                           public ::testing::WithParamInterface<CodePageCase> {};
+
+TEST_P(SearchCodePageTest, MarksTheMatchesByCharacters) {
+    const quorvel::testing::CodePageScope scope(GetParam().codePage);
+    const Text line = text::InterfaceText("中文 needle，文字 NEEDLE");
+    const std::string document =
+        WriteFile("c.txt", "[#" + text::InterfaceText("标签") + "]\r\n" + line);
+    WriteSettings("[" + text::InterfaceText("文件") + "]\r\n1=" + document + "\r\n");
+    Start();
+    Window().searchAll().OpenAndSearch(QStringLiteral("文字"));
+    ASSERT_TRUE(WaitForTheEnd());
+    const QVariantList ownWord = SearchWin()
+                                     ->Results()
+                                     ->model()
+                                     ->index(0, SearchResultsModel::TextColumn)
+                                     .data(SearchResultsModel::kHighlightRole)
+                                     .toList();
+    Window().searchAll().OpenAndSearch(QStringLiteral("needle"));
+    ASSERT_TRUE(WaitForTheEnd());
+
+    const QAbstractItemModel* model = SearchWin()->Results()->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->index(0, SearchResultsModel::LabelColumn).data().toString(),
+              QStringLiteral("标签"));
+    EXPECT_EQ(model->index(0, SearchResultsModel::TextColumn).data().toString(),
+              QStringLiteral("中文 needle，文字 NEEDLE"));
+    const QVariantList marks = model->index(0, SearchResultsModel::TextColumn)
+                                   .data(SearchResultsModel::kHighlightRole)
+                                   .toList();
+    ASSERT_EQ(marks.size(), 2);
+    EXPECT_EQ(marks.at(0).toPoint(), QPoint(3, 6));
+    EXPECT_EQ(marks.at(1).toPoint(), QPoint(13, 6));
+    ASSERT_EQ(ownWord.size(), 1);
+    EXPECT_EQ(ownWord.at(0).toPoint(), QPoint(10, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, SearchCodePageTest,
+                         ::testing::Values(CodePageCase{"Utf8", CodePage::Utf8},
+                                           CodePageCase{"Gbk", CodePage::Gbk}),
+                         quorvel::testing::CaseName());
 
 // Enter on a row: the label left is saved, the label found is loaded and its match selected.
 TEST_F(SearchWindowTest, EnterOnARowFollowsIt) {
