@@ -195,6 +195,22 @@ TEST_F(SearchWindowTest, EnterOnARowFollowsIt) {
     EXPECT_EQ(Window().editBox().SelectionStart(), 7 + 7); // "first\r\n" and "中文 "
 }
 
+// A document changed since the search is searched again before its row is followed; the status
+// line says when the match has gone, and nothing moves.
+TEST_F(SearchWindowTest, SaysSoWhenTheMatchHasGone) {
+    StartOnLabelX();
+    Window().searchAll().OpenAndSearch(QStringLiteral("needle"));
+    ASSERT_TRUE(WaitForTheEnd());
+    WriteFile("b.txt", "[#p]\r\nfirst\r\nno more\r\n[#q]\r\nnone");
+
+    SearchWin()->FollowRow(0);
+
+    EXPECT_EQ(SearchWin()->Status()->text(), QStringLiteral("文档已更改，这一处已找不到"));
+    EXPECT_EQ(SearchWin()->Results()->model()->rowCount(), 0);
+    EXPECT_EQ(Window().workspace().CurrentLabel(), "x");
+    EXPECT_EQ(Window().workspace().CurrentDocument(), a_);
+}
+
 // Closing the window stops the search; a later window shows what the session kept.
 TEST_F(SearchWindowTest, ClosingTheWindowStopsTheSearch) {
     StartOnLabelX();
