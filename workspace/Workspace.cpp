@@ -38,8 +38,7 @@ private:
 };
 
 // A registered document's labels, with the stamp of the file they were listed from; no labels
-// for a missing file. The temporary files of writes that were killed are cleared from beside it
-// first.
+// for a missing file.
 struct Listing {
     store::FileStamp stamp;
     std::optional<std::vector<Text>> labels;
@@ -49,7 +48,6 @@ Listing ListRegistered(const Text& path) {
     if (!store::FileExists(path)) {
         return {store::StampOf(path), std::nullopt};
     }
-    store::RemoveStaleTemporaries(path);
     // Taken before the read: a change after it shows as a new stamp at the next refresh.
     const store::FileStamp stamp = store::StampOf(path);
     return {stamp, store::ListLabels(path)};
@@ -82,6 +80,9 @@ void Workspace::BuildTree() {
     // reading. A run ends at each entry of the current document, whose restore writes the
     // start-up backup, so every file is still listed at the same point relative to that write.
     const std::vector<Text> registry = store::EnumerateRegistry(parts_.settings);
+    // The temporary files of writes that were killed go first; one look per folder, however
+    // many documents share it.
+    store::RemoveStaleTemporaries(registry);
     std::vector<Listing> listings;
     int number = 0;
     for (std::size_t begin = 0; begin < registry.size();) {
