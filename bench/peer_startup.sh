@@ -2,10 +2,10 @@
 # Start-up to a shown window on equal notes: the quorvel window over a 64 MiB document of 20,000
 # labels with the recorded label in the middle, beside CherryTree showing the same notes as its
 # own notebook. Each program runs under a virtual X display with a window manager; the clock runs
-# from the launch until xdotool sees a visible window with the expected title. Medians of three,
+# from the launch until xdotool search --onlyvisible finds a window with the expected title,
+# asked every 5 ms. Medians of three,
 # in one run, the page cache warm. Prints one Markdown row, or says why it cannot.
 # Usage: bench/peer_startup.sh QUORVEL_BINARY [RUNS]
-# QUORVEL_PEER_STEPS=1 also prints the quorvel side's steps, measured in the same process.
 set -euo pipefail
 
 binary=$(realpath "$1")
@@ -58,7 +58,13 @@ time_window() {
     start=$(now)
     "$@" >>"$work/program.log" 2>&1 &
     pid=$!
-    timeout 120 xdotool search --sync --onlyvisible --name "$title" >/dev/null
+    # xdotool's own --sync looks only every half second, coarser than the quorvel side's whole
+    # start-up; this asks the same question every 5 ms.
+    local deadline=$((SECONDS + 120))
+    until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$deadline" ] || break
+        sleep 0.005
+    done
     end=$(now)
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
