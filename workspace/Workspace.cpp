@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 namespace quorvel::workspace {
 namespace {
@@ -61,6 +63,37 @@ Listing ListRegistered(const Text& path, const Text* savedLabel) {
     return {stamp, std::move(read.labels), std::move(read.section)};
 }
 
+// Below this many documents a second thread costs more than it saves.
+constexpr std::size_t kListInTwoFrom = 8;
+
+// Lists registry entries [begin, end) into listings, one per entry; savedLabels[i] as for
+// ListRegistered. Two threads share the work: each only reads files and fills its own entries.
+// Where no thread can be started, this one lists them all.
+void ListRun(const std::vector<Text>& registry, std::size_t begin, std::size_t end,
+             const std::vector<const Text*>& savedLabels, std::vector<Listing>& listings) {
+    const std::size_t count = end - begin;
+    listings.assign(count, Listing{});
+    const auto listRange = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            listings[i] = ListRegistered(registry[begin + i], savedLabels[i]);
+        }
+    };
+    if (count < kListInTwoFrom) {
+        listRange(0, count);
+        return;
+    }
+    const std::size_t half = count / 2;
+    std::thread helper;
+    try {
+        helper = std::thread(listRange, half, count);
+    } catch (const std::system_error&) {
+        listRange(0, count);
+        return;
+    }
+    listRange(0, half);
+    helper.join();
+}
+
 // The end of the run of registry entries from begin: past the next entry of the current
 // document, or the end of the registry.
 std::size_t RunEnd(const std::vector<Text>& registry, std::size_t begin, const Text& current) {
@@ -97,15 +130,17 @@ void Workspace::BuildTree() {
     int number = 0;
     for (std::size_t begin = 0; begin < registry.size();) {
         const std::size_t end = RunEnd(registry, begin, current_.document);
-        listings.clear();
+        std::vector<const Text*> savedLabels(end - begin, nullptr);
         for (std::size_t i = begin; i < end; ++i) {
-            const bool current = registry[i] == current_.document;
-            if (current && !saved) {
+            if (registry[i] != current_.document) {
+                continue;
+            }
+            if (!saved) {
                 saved = parts_.settings.ReadSetting(store::kCurrentLabelSetting);
             }
-            listings.push_back(
-                ListRegistered(registry[i], current && !saved->empty() ? &*saved : nullptr));
+            savedLabels[i - begin] = saved->empty() ? nullptr : &*saved;
         }
+        ListRun(registry, begin, end, savedLabels, listings);
         for (std::size_t i = begin; i < end; ++i) {
             const Text& path = registry[i];
             ++number;
