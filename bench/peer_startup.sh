@@ -50,8 +50,8 @@ cat "$document" "$work/notes/big.ctd" >/dev/null
 
 now() { date +%s.%N; }
 
-# Seconds from launching "$@" until a visible window whose name matches $1 appears; the program
-# is then ended, and its process waited for.
+# Seconds from launching "$@" (a function that execs the program) until a visible window whose
+# name matches $1 appears; the program is then ended, and its window waited away.
 time_window() {
     local title=$1 start end pid
     shift
@@ -68,6 +68,12 @@ time_window() {
     end=$(now)
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
+    # The next run must not find this one's window.
+    deadline=$((SECONDS + 30))
+    while xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$deadline" ] || break
+        sleep 0.05
+    done
     echo "$end - $start" | bc -l
 }
 
@@ -76,12 +82,12 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 quorvel_run() {
     # The kill above skips the close-time save; the settings file stays as written.
     QT_QPA_PLATFORM=xcb QUORVEL_CODEPAGE=utf-8 XDG_CONFIG_HOME="$work/config" \
-        XDG_DATA_HOME="$work/data" "$work/quorvel"
+        XDG_DATA_HOME="$work/data" exec "$work/quorvel"
 }
 cherrytree_run() {
     rm -rf "$work/home/.config/cherrytree" "$work/home/.local/share/cherrytree"
     HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
-        cherrytree "$work/notes/big.ctd"
+        exec cherrytree "$work/notes/big.ctd"
 }
 mkdir -p "$work/home"
 
