@@ -3,6 +3,7 @@
 #include "app/CommandRegistry.h"
 #include "app/MenuTable.h"
 #include "app/ToolbarTable.h"
+#include "ui/ThemedIcon.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -83,8 +84,8 @@ void BuildToolbar(QToolBar& bar, const CommandRegistry& commands) {
             bar.addSeparator();
             continue;
         }
-        const QIcon icon = QIcon::fromTheme(FromUtf8(entry.themeIcon),
-                                            bar.style()->standardIcon(entry.fallbackIcon));
+        const QIcon icon =
+            ui::ThemedIcon(FromUtf8(entry.themeIcon), *bar.style(), entry.fallbackIcon);
         QAction* action = bar.addAction(icon, FromUtf8(entry.tooltip));
         action->setToolTip(FromUtf8(entry.tooltip));
         action->setData(static_cast<int>(entry.command));

@@ -3,7 +3,7 @@
 // the case conversion of the whole large text, the look at the files each activation of the
 // window takes, the history's memory after many small edits, and find and replace on a large
 // text. Markdown tables of the goals at the end. window_bench --find runs the find and replace
-// part alone.
+// part alone, window_bench --startup the fresh-process start-up alone.
 #include "app/MainWindow.h"
 #include "app/ProgramState.h"
 #include "bench/AllocationCounter.h"
@@ -100,16 +100,21 @@ void Settle() {
 struct Timing {
     double fastest = 0;
     double first = 0;
+    double median = 0;
 };
 
 template <typename Run> Timing Repeat(int runs, Run run) {
     Timing timing;
+    std::vector<double> all;
     for (int i = 0; i < runs; ++i) {
         const double seconds = run();
+        all.push_back(seconds);
         timing.first = i == 0 ? seconds : timing.first;
         timing.fastest = i == 0 ? seconds : std::min(timing.fastest, seconds);
         Settle();
     }
+    std::sort(all.begin(), all.end());
+    timing.median = all.empty() ? 0 : all[all.size() / 2];
     return timing;
 }
 
@@ -183,24 +188,46 @@ double ReadAllFiles(const WindowFiles& files) {
     return seconds;
 }
 
-// A fresh process of this program that starts one window (see RunChild) and reports how long it
-// took from its main to the window shown; Qt's one-time set-up and the application object are
-// part of that, as they are of a real start.
-double TimeChild(const QStringList& arguments) {
+// The monotonic clock, which every process of the machine reads alike, in seconds.
+double MonotonicSeconds() {
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+// A fresh process of the program that shows one window and reports the monotonic clock once it
+// is shown: the time from just before the process was started, so that loading the program and
+// its libraries, Qt's one-time set-up and the application object are all part of it, as they are
+// of a real start.
+double TimeProcess(const QString& program, const QStringList& arguments) {
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QCoreApplication::applicationFilePath(), arguments);
+    const double started = MonotonicSeconds();
+    child.start(program, arguments);
     if (!child.waitForFinished(kShowLimitMs) || child.exitStatus() != QProcess::NormalExit ||
         child.exitCode() != 0) {
         std::fputs(child.readAllStandardError().constData(), stderr);
         Fail("a child run failed");
     }
     bool parsed = false;
-    const double seconds = child.readAllStandardOutput().trimmed().toDouble(&parsed);
+    const double shown = child.readAllStandardOutput().trimmed().toDouble(&parsed);
     if (!parsed) {
         Fail("a child run reported no time");
     }
-    return seconds;
+    return shown - started;
+}
+
+// This program as a child (see RunChild).
+double TimeChild(const QStringList& arguments) {
+    return TimeProcess(QCoreApplication::applicationFilePath(), arguments);
+}
+
+// The floor of a start-up over the files: startup_floor reads each once and shows an empty
+// QMainWindow.
+double TimeFloor(const WindowFiles& files) {
+    QStringList paths;
+    for (const store::Path& path : files.documents()) {
+        paths.append(QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())));
+    }
+    return TimeProcess(QStringLiteral(QUORVEL_STARTUP_FLOOR_PATH), paths);
 }
 
 QString Argument(const std::string& bytes) {
@@ -771,22 +798,22 @@ int RunFindBench() {
 
 // --- The two kinds of run --------------------------------------------------------------------
 
-// A child run's answer: the seconds on standard output, then out at once, without the
+// A child run's answer: the monotonic clock on standard output, then out at once, without the
 // teardown, which is no part of a start.
-[[noreturn]] void Answer(double seconds) {
-    std::printf("%.9f\n", seconds);
+[[noreturn]] void Answer() {
+    std::printf("%.9f\n", MonotonicSeconds());
     std::fflush(stdout);
     std::_Exit(0);
 }
 
-// A child run: one window in this fresh process, timed from main until it is shown.
-int RunChild(Clock::time_point entered, const QStringList& arguments) {
+// A child run: one window in this fresh process, which reports when it is shown.
+int RunChild(const QStringList& arguments) {
     const auto bytes = [&](int i) { return arguments.value(i).toLocal8Bit().toStdString(); };
     if (arguments[1] == QLatin1String("--child=empty")) {
         QMainWindow window;
         window.resize(680, 650);
         ShowAndWait(window);
-        Answer(SecondsSince(entered));
+        Answer();
     }
     if (arguments[1] == QLatin1String("--child=startup") && arguments.size() == 7) {
         std::unique_ptr<app::ProgramState> state = app::CreateProgramState();
@@ -795,14 +822,19 @@ int RunChild(Clock::time_point entered, const QStringList& arguments) {
         options.workingDirectory = bytes(3);
         app::MainWindow window(*state, std::move(options));
         ShowAndWait(window);
-        const double seconds = SecondsSince(entered);
+        const double shown = MonotonicSeconds();
         CheckRestored(window, Expected{arguments[4].toInt(), bytes(5), bytes(6)});
-        Answer(seconds);
+        std::printf("%.9f\n", shown);
+        std::fflush(stdout);
+        std::_Exit(0);
     }
     Fail("unknown child run");
 }
 
-int RunBench() {
+// Every part, or the fresh-process start-up alone (window_bench --startup).
+enum class BenchParts { All, StartupOnly };
+
+int RunBench(BenchParts parts) {
     const Clock::time_point madeAt = Clock::now();
     const NotebookShape shape;
     const WindowFiles files(shape);
@@ -813,15 +845,43 @@ int RunBench() {
                 files.labelCount(), Size(longText.size()).c_str(), SecondsSince(madeAt));
     std::fflush(stdout);
 
-    // Start-up as the user meets it: a fresh process each time, against a fresh process that
-    // shows an empty QMainWindow, and the documents read once with the file cache as warm as
-    // start-up finds it.
+    // Start-up as the user meets it: a fresh process each time, from just before it is started
+    // until its window is shown, against a fresh process that reads the same documents once and
+    // shows an empty QMainWindow, timed the same way. The two take turns, so that whatever else
+    // the machine does falls on both alike, with the file cache as warm as start-up finds it.
     const Timing read = Repeat(kStartupRuns, [&] { return ReadAllFiles(files); });
     const Timing emptyProcess =
         Repeat(kStartupRuns, [] { return TimeChild({QStringLiteral("--child=empty")}); });
     const QStringList startupArguments =
         StartupChildArguments(files.settings(), files.directory(), ExpectedOf(files));
-    const Timing startupProcess = Repeat(kStartupRuns, [&] { return TimeChild(startupArguments); });
+    std::vector<double> floorRuns;
+    const Timing startupProcess = Repeat(kStartupRuns, [&] {
+        floorRuns.push_back(TimeFloor(files));
+        return TimeChild(startupArguments);
+    });
+    std::sort(floorRuns.begin(), floorRuns.end());
+    const double floorProcess = floorRuns[floorRuns.size() / 2];
+    const std::string startupName = "start-up, " + std::to_string(files.documents().size()) +
+                                    " documents, " + std::to_string(files.labelCount()) + " labels";
+    // Whole process against whole process, medians of runs taken in turns.
+    const auto processRow = [&] {
+        Row(startupName + " (fresh process, start to shown, median of " +
+                std::to_string(kStartupRuns) + ")",
+            Milliseconds(startupProcess.median),
+            Milliseconds(floorProcess) + " (startup_floor: a process that reads the files once "
+                                         "and shows an empty QMainWindow)",
+            Ratio(startupProcess.median / floorProcess), "< 1 s and ≤ 1.5 × baseline",
+            Met(startupProcess.median < 1.0 && startupProcess.median <= 1.5 * floorProcess));
+    };
+    if (parts == BenchParts::StartupOnly) {
+        std::printf("start-up, fresh process: median %s; startup_floor median %s\n",
+                    Milliseconds(startupProcess.median).c_str(),
+                    Milliseconds(floorProcess).c_str());
+        std::printf("\n| operation | time | baseline | ratio | goal | met |\n");
+        std::printf("|---|---|---|---|---|---|\n");
+        processRow();
+        return 0;
+    }
     // The window alone, over a settings file that registers nothing: what start-up costs before
     // the first document.
     const QStringList aloneArguments =
@@ -838,10 +898,12 @@ int RunBench() {
         return StartMainWindow(files.emptySettings(), files.directory(), Expected{});
     });
     std::printf(
-        "start-up, fresh process: fastest %s, first %s; nothing registered %s; empty "
+        "start-up, fresh process: median %s, fastest %s, first %s; the files read + empty "
+        "QMainWindow in a process of its own: median %s; nothing registered %s; empty "
         "QMainWindow %s\n",
-        Milliseconds(startupProcess.fastest).c_str(), Milliseconds(startupProcess.first).c_str(),
-        Milliseconds(aloneProcess.fastest).c_str(), Milliseconds(emptyProcess.fastest).c_str());
+        Milliseconds(startupProcess.median).c_str(), Milliseconds(startupProcess.fastest).c_str(),
+        Milliseconds(startupProcess.first).c_str(), Milliseconds(floorProcess).c_str(),
+        Milliseconds(aloneProcess.median).c_str(), Milliseconds(emptyProcess.median).c_str());
     std::printf("start-up, in this process: fastest %s, first %s; nothing registered %s; empty "
                 "QMainWindow %s\n",
                 Milliseconds(startupWarm.fastest).c_str(), Milliseconds(startupWarm.first).c_str(),
@@ -897,8 +959,6 @@ int RunBench() {
 
     std::printf("\n| operation | time | baseline | ratio | goal | met |\n");
     std::printf("|---|---|---|---|---|---|\n");
-    const std::string startupName = "start-up, " + std::to_string(files.documents().size()) +
-                                    " documents, " + std::to_string(files.labelCount()) + " labels";
     const auto startupRow = [&](const std::string& name, const Timing& startup,
                                 const Timing& empty) {
         const double base = read.fastest + empty.fastest;
@@ -908,12 +968,12 @@ int RunBench() {
             Ratio(startup.fastest / base), "< 1 s and ≤ 1.5 × baseline",
             Met(startup.fastest < 1.0 && startup.fastest <= 1.5 * base));
     };
-    startupRow(startupName + " (fresh process, main to shown)", startupProcess, emptyProcess);
+    processRow();
     startupRow(startupName + " (in a running process)", startupWarm, emptyWarm);
-    Row("start-up with nothing registered (fresh process, main to shown)",
-        Milliseconds(aloneProcess.fastest),
-        Milliseconds(emptyProcess.fastest) + " (empty QMainWindow)",
-        Ratio(aloneProcess.fastest / emptyProcess.fastest), "— (for comparison)", "—");
+    Row("start-up with nothing registered (fresh process, start to shown, median)",
+        Milliseconds(aloneProcess.median),
+        Milliseconds(emptyProcess.median) + " (empty QMainWindow, same process kind)",
+        Ratio(aloneProcess.median / emptyProcess.median), "— (for comparison)", "—");
     Row("keystroke in a 10 MiB text (median of " + std::to_string(kKeystrokes) + ")",
         Milliseconds(typed.median), Milliseconds(bare.median) + " (bare QPlainTextEdit)",
         Ratio(typed.median / bare.median), "< 16 ms", Met(typed.median < 0.016));
@@ -956,17 +1016,19 @@ int RunBench() {
 } // namespace quorvel::bench
 
 int main(int argc, char** argv) {
-    const auto entered = quorvel::bench::Clock::now();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1 && arguments[1].startsWith(QLatin1String("--child="))) {
-        return quorvel::bench::RunChild(entered, arguments);
+        return quorvel::bench::RunChild(arguments);
     }
     if (arguments.size() > 1 && arguments[1] == QLatin1String("--find")) {
         return quorvel::bench::RunFindBench();
     }
-    return quorvel::bench::RunBench();
+    if (arguments.size() > 1 && arguments[1] == QLatin1String("--startup")) {
+        return quorvel::bench::RunBench(quorvel::bench::BenchParts::StartupOnly);
+    }
+    return quorvel::bench::RunBench(quorvel::bench::BenchParts::All);
 }

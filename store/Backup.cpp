@@ -19,11 +19,16 @@ Path BackupPath(const Path& documentPath, std::string_view prefix) {
 }
 
 BackupOutcome StartupBackup(const Path& documentPath) {
+    return StartupBackupTo(documentPath, BackupPath(documentPath, kStartupBackupPrefix));
+}
+
+BackupOutcome StartupBackupTo(const Path& documentPath, const Path& backupPath) {
     const std::optional<std::uint64_t> size = FileSize(documentPath);
     if (!size || *size <= 4) {
         return BackupOutcome::TooSmall;
     }
-    return CopyToBackup(documentPath, kStartupBackupPrefix);
+    return CopyFileAtomic(documentPath, backupPath) == IoOutcome::Done ? BackupOutcome::Made
+                                                                       : BackupOutcome::CopyFailed;
 }
 
 BackupOutcome ManualBackupCopy(const Path& documentPath) {

@@ -24,6 +24,9 @@ enum class BackupOutcome {
 };
 // The start-up backup: only for a file of more than 4 bytes.
 BackupOutcome StartupBackup(const Path& documentPath);
+// The same into a backup path worked out beforehand (BackupPath with kStartupBackupPrefix), for a
+// thread that must not look up interface texts.
+BackupOutcome StartupBackupTo(const Path& documentPath, const Path& backupPath);
 
 // The manual backup: always copies what is on disk.
 BackupOutcome ManualBackupCopy(const Path& documentPath);

@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <map>
 #include <memory>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -738,6 +739,45 @@ bool WriteAll(int fd, std::string_view bytes) {
 void RemoveStaleTemporaries(const Path& path) {
     // Taking the lock removes them; a writer holding it now removes them itself.
     const FileLock lock(path, LinkRule::FollowLinks, std::chrono::milliseconds(0));
+}
+
+void RemoveStaleTemporaries(const std::vector<Path>& paths) {
+    // Temporaries lie beside the real file, so links are followed first; then the files are
+    // grouped by folder, each folder listed once, and a file is cleared only when one of the
+    // folder's names is a temporary of it.
+    std::map<Path, std::vector<std::pair<Path, Path>>> byFolder; // folder -> (file name, path)
+    for (const Path& path : paths) {
+        const std::optional<Path> resolved = ResolveLinks(path);
+        if (resolved) {
+            byFolder[DirectoryOf(*resolved)].emplace_back(FileNameOf(*resolved), path);
+        }
+    }
+    for (auto& [folder, files] : byFolder) {
+        std::sort(files.begin(), files.end());
+        DIR* directory = ::opendir(folder.c_str());
+        if (directory == nullptr) {
+            continue;
+        }
+        std::vector<Path> toClear;
+        while (const dirent* entry = ::readdir(directory)) {
+            const std::string_view name = entry->d_name;
+            if (name.size() <= 1 + kTemporarySuffix.size() || name[0] != '.') {
+                continue;
+            }
+            const Path fileName(name.substr(1, name.size() - 1 - kTemporarySuffix.size()));
+            auto found =
+                std::lower_bound(files.begin(), files.end(), std::make_pair(fileName, Path()));
+            for (; found != files.end() && found->first == fileName; ++found) {
+                if (IsTemporaryOf(name, fileName)) {
+                    toClear.push_back(found->second);
+                }
+            }
+        }
+        ::closedir(directory);
+        for (const Path& path : toClear) {
+            RemoveStaleTemporaries(path);
+        }
+    }
 }
 
 WriteProblem DiagnoseWriteFailure(const Path& path) {

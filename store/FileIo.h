@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 // File access for the store, on POSIX calls so that a path is exactly the bytes it was given.
 // Every whole-file write is atomic: the new content goes into a temporary file in the target's
@@ -141,6 +142,10 @@ bool WriteAll(int fd, std::string_view bytes);
 // Removes the temporary files earlier, killed writes of this file left beside it, when no other
 // writer holds it.
 void RemoveStaleTemporaries(const Path& path);
+
+// The same for many files at once, as start-up clears a whole registry: each folder is listed
+// once, and only a file with a temporary beside it is locked and cleared.
+void RemoveStaleTemporaries(const std::vector<Path>& paths);
 
 // Why a write of the path would fail, for the message that reports it.
 enum class WriteProblem {

@@ -1,6 +1,7 @@
 #include "ui/TreeView.h"
 
 #include "ui/ByteCodec.h"
+#include "ui/ThemedIcon.h"
 
 #include <QIcon>
 #include <QItemSelection>
@@ -87,10 +88,9 @@ public:
         setDragDropMode(QAbstractItemView::NoDragDrop);
         // The owner opens its own pop-up on the right-button release.
         setContextMenuPolicy(Qt::PreventContextMenu);
-        documentIcon_ = QIcon::fromTheme(QStringLiteral("text-x-generic"),
-                                         style()->standardIcon(QStyle::SP_FileIcon));
-        labelIcon_ = QIcon::fromTheme(QStringLiteral("format-justify-left"),
-                                      style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+        documentIcon_ = ThemedIcon(QStringLiteral("text-x-generic"), *style(), QStyle::SP_FileIcon);
+        labelIcon_ = ThemedIcon(QStringLiteral("format-justify-left"), *style(),
+                                QStyle::SP_FileDialogDetailedView);
     }
 
     QIcon IconFor(int image) const {

@@ -14,6 +14,8 @@ namespace quorvel::workspace {
 
 Workspace::BusyScope::BusyScope(Workspace& workspace) : workspace_(workspace) {
     ++workspace_.busy_;
+    // Whatever runs now may write the current document or restore its start-up backup.
+    workspace_.startupBackup_.Wait();
 }
 
 Workspace::BusyScope::~BusyScope() {

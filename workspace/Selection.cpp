@@ -251,7 +251,12 @@ void Workspace::ReportSaveFailure(const Text& path) {
 
 SectionFound Workspace::ShowLabel(const Text& path, const Text& label) {
     const store::FileStamp stamp = store::StampOf(path);
-    const store::SectionRead section = store::ReadSection(path, label);
+    return ShowSectionRead(path, label, store::ReadSection(path, label), stamp);
+}
+
+SectionFound Workspace::ShowSectionRead(const Text& path, const Text& label,
+                                        const store::SectionRead& section,
+                                        const store::FileStamp& stamp) {
     shown_ = SectionOnDisk{path, label, store::PrintOf(section), stamp};
     if (section.found) {
         ShowText(section.text);

@@ -4,6 +4,7 @@
 #include "store/FileIo.h"
 #include "store/Settings.h"
 #include "text/CodePage.h"
+#include "workspace/BackgroundBackup.h"
 #include "workspace/CurrentState.h"
 #include "workspace/NodeKind.h"
 
@@ -107,8 +108,11 @@ public:
 
     // Start-up: the tree and the DocumentList from the registry, and the saved label of the
     // CurrentDocument restored (with the start-up backup) when it is registered, exists and a
-    // label was recorded.
+    // label was recorded. The backup is copied off this thread; every command, selection change
+    // and close waits for it (BusyScope), so nothing writes the document before it is complete.
     void BuildTree();
+    // Returns once the start-up backup is complete (at once when none runs).
+    void WaitForStartupBackup() { startupBackup_.Wait(); }
     // Appends a document node (with its labels for an opened document), makes the document
     // current and registers it; the node is selected without loading, and no label is current.
     void AddDocument(const Text& path, DocumentKind kind);
@@ -241,9 +245,14 @@ private:
     void RemoveLabelNodes(int documentNode);
     // Appends a label node per label under documentNode; their indexes, in the same order.
     std::vector<int> AddLabelNodes(int documentNode, int number, const std::vector<Text>& labels);
-    // The saved label of the document just added at documentNode, shown and backed up.
+    // The saved label of the document just added at documentNode, shown from the section read
+    // with its labels, and backed up.
     void RestoreCurrentLabel(int documentNode, const std::vector<Text>& labels,
-                             const std::vector<int>& labelNodes);
+                             const std::vector<int>& labelNodes, const Text& saved,
+                             const store::SectionRead& section, const store::FileStamp& stamp);
+    // ShowLabel with the section already read, at the stamp taken before that read.
+    SectionFound ShowSectionRead(const Text& path, const Text& label,
+                                 const store::SectionRead& section, const store::FileStamp& stamp);
     // A top-level node for document number, named after its file.
     int AddDocumentNode(const Text& path, int number);
     // Appends a document to the DocumentList with the stamp its labels were listed at.
@@ -274,6 +283,8 @@ private:
     bool selectionGuard_ = false;
     int busy_ = 0;
     bool refreshPending_ = false;
+    // Last, so that it is joined before anything else of the workspace goes.
+    BackgroundBackup startupBackup_;
 };
 
 } // namespace quorvel::workspace

@@ -415,5 +415,24 @@ TEST_F(StartupStateTest, CaptionShowsTheDocumentBytesDecoded) {
     EXPECT_EQ(Window().windowTitle(), QStringLiteral("Quorvel - /笔记/a.txt"));
 }
 
+// The start-up backup is copied while the window is shown; a command chosen at once still finds
+// it complete. 还原备份 right after start-up restores the document as this start found it, never
+// the backup an earlier start left, however large the document.
+TEST_F(StartupStateTest, CommandRightAfterStartUpFindsTheStartUpBackupComplete) {
+    std::string document = "[#x]\r\none\r\n[#y]\r\n";
+    document.append(std::size_t{32} << 20, 'y');
+    const std::string path = WriteFile("a.txt", document);
+    WriteFile("备_a.txt", "[#x]\r\nleft by an earlier start");
+    WriteSettings("[配置]\r\n当前文件={dir}/a.txt\r\n当前标签=x\r\n[文件]\r\n1={dir}/a.txt\r\n");
+    dialogs_.ExpectMessage(ui::MessageAnswer::Ok); // 还原成功
+
+    Start();
+    Window().commands().Run(CommandId::RestoreAutomaticBackup);
+
+    EXPECT_EQ(Window().editBox().ReadText(), "one");
+    EXPECT_TRUE(store::ReadFile(path) == document);
+    EXPECT_TRUE(store::ReadFile(Dir() + "/备_a.txt") == document);
+}
+
 } // namespace
 } // namespace quorvel::app::testing

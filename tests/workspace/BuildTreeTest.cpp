@@ -98,6 +98,7 @@ TEST_P(RestoreTest, RestoresTheSavedLabelOnlyWhenItCan) {
     EXPECT_EQ(workspace_.CurrentLabel(), c.restored ? c.savedLabel : "");
     EXPECT_EQ(workspace_.CurrentDocument(), notes);
     EXPECT_EQ(captions_, c.restored ? std::vector<Text>{kTitle + notes} : std::vector<Text>{});
+    workspace_.WaitForStartupBackup(); // copied off the window's thread
     const Text backup = store::BackupPath(notes, store::kStartupBackupPrefix);
     EXPECT_EQ(store::FileExists(backup), c.restored);
     if (c.restored) {

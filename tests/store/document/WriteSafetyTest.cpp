@@ -275,6 +275,43 @@ TEST_F(WriteSafety, WriterRemovesOnlyItsOwnDocumentsLeftovers) {
     EXPECT_EQ(Bytes(), "[#a]\r\ntwo");
 }
 
+// Start-up clears the leftovers of every registered document in one call: each document's own,
+// beside the real file of a document reached through a link too, and nothing of a document that
+// is not in the list, nor a name that only looks alike, a directory or a link.
+TEST_F(WriteSafety, ClearingManyDocumentsRemovesOnlyTheirOwnLeftovers) {
+    Seed("[#a]\r\none");
+    std::filesystem::create_directory(dir_.File("real"));
+    WriteBytes(dir_.File("second.txt"), "[#b]\r\ntwo");
+    WriteBytes(dir_.File("real/linked.txt"), "[#c]\r\nthree");
+    std::filesystem::create_symlink(dir_.File("real/linked.txt"), dir_.File("link.txt"));
+    const std::vector<std::string> stale = {".notes.txt.AbC123", ".notes.txt.zzzzzz",
+                                            ".second.txt.000000", "real/.linked.txt.q1W2e3"};
+    const std::vector<std::string> kept = {
+        ".other.txt.AbC123", ".notes.txt.AbC12",  ".notes.txt.AbC1234", "notes.txt.AbC123",
+        ".notes.txt.Dir123", ".notes.txt.Lnk123", ".link.txt.AbC123",   "real/.notes.txt.AbC123"};
+    for (const std::string& name : stale) {
+        WriteBytes(dir_.File(name), "left by a killed write");
+    }
+    for (const std::string& name : kept) {
+        WriteBytes(dir_.File(name), "someone else's");
+    }
+    std::filesystem::remove(dir_.File(".notes.txt.Dir123"));
+    std::filesystem::create_directory(dir_.File(".notes.txt.Dir123"));
+    std::filesystem::remove(dir_.File(".notes.txt.Lnk123"));
+    std::filesystem::create_symlink(".other.txt.AbC123", dir_.File(".notes.txt.Lnk123"));
+
+    store::RemoveStaleTemporaries(std::vector<store::Path>{
+        path_, dir_.File("second.txt"), dir_.File("link.txt"), dir_.File("missing.txt")});
+    for (const std::string& name : stale) {
+        EXPECT_FALSE(std::filesystem::exists(dir_.File(name))) << name;
+    }
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(dir_.File(name))))
+            << name;
+    }
+    EXPECT_EQ(Bytes(), "[#a]\r\none");
+}
+
 // An ACL entry as the kernel stores it: tag, permissions, id.
 void AppendAclEntry(std::string& acl, std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
     const std::array<unsigned char, 8> bytes = {

@@ -86,6 +86,7 @@ TEST_F(BackupCommandsTest, RestoreWithNothingSelectedRestoresTheCurrentDocumentO
     workspace_.SetCurrentDocument(alpha_);
     WriteSettingValue(store::kCurrentLabelSetting, "not a label");
     workspace_.BuildTree();
+    workspace_.WaitForStartupBackup(); // as the window's commands do through their scope
     ASSERT_EQ(tree_.Selection(), ui::kNoNode);
     TypeIntoEditBox("X");
     const Text backupBytes = DocumentBytes({{"a", "old"}});

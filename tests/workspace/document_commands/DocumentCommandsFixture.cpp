@@ -82,6 +82,8 @@ void DocumentCommandsTest::StartInAlpha(Beta beta) {
     workspace_.SetCurrentDocument(alpha_);
     WriteSettingValue(store::kCurrentLabelSetting, "a");
     workspace_.BuildTree();
+    // The window's commands wait for the start-up backup through their scope; these run bare.
+    workspace_.WaitForStartupBackup();
     ASSERT_EQ(tree_.Selection(), 1);
     ASSERT_EQ(editBox_.ReadText(), "one");
     captions_.clear();

@@ -15,6 +15,8 @@ void LabelCommandsTest::SetUp() {
 
 void LabelCommandsTest::Start(int select) {
     workspace_.BuildTree();
+    // The window's commands wait for the start-up backup through their scope; these run bare.
+    workspace_.WaitForStartupBackup();
     for (int index = 0; index < tree_.Count(); ++index) {
         if (workspace_.IsDocumentNode(index)) {
             tree_.Expand(index);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QStyle>
+
+// A picture from the desktop's icon theme, or the style's own where the theme has none.
+namespace quorvel::ui {
+
+// What QIcon::fromTheme(name, style.standardIcon(fallback)) gives, but the style's picture is
+// made only when it is used: made eagerly, the unused fallbacks of the toolbar and the tree cost
+// more at start-up than everything else the toolbar does.
+QIcon ThemedIcon(const QString& name, const QStyle& style, QStyle::StandardPixmap fallback);
+
+} // namespace quorvel::ui
