@@ -1,8 +1,10 @@
 #include "store/Document.h"
 
+#include "store/FileView.h"
 #include "store/SectionScan.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -13,12 +15,19 @@ namespace {
 
 using text::CaseSensitivity;
 
-constexpr std::size_t kStreamChunkSize = std::size_t{1} << 20;
+// Small enough to stay in the processor's cache between the read and the scans that follow it.
+constexpr std::size_t kStreamChunkSize = std::size_t{1} << 17;
+constexpr std::size_t kPageSize = 4096;
 
 using Feed = std::function<bool(std::string_view)>;
 
 StreamOutcome FeedChunks(int fd, const Feed& feed) {
-    const auto buffer = std::make_unique_for_overwrite<char[]>(kStreamChunkSize);
+    // Page-aligned: the kernel's copy into an aligned buffer is the fast one.
+    const std::unique_ptr<char, decltype(&std::free)> buffer(
+        static_cast<char*>(std::aligned_alloc(kPageSize, kStreamChunkSize)), &std::free);
+    if (!buffer) {
+        return StreamOutcome::ReadFailed;
+    }
     for (;;) {
         const ssize_t got = ::read(fd, buffer.get(), kStreamChunkSize);
         if (got < 0 && errno == EINTR) {
@@ -125,17 +134,20 @@ bool HoldsHeaderLine(std::string_view text) {
 
 std::vector<Text> ListLabels(const Path& path) {
     scan::LabelCollector collector;
+    const Feed feed = [&](std::string_view bytes) { return collector.Feed(bytes); };
     // A read error ends the listing like the end of the file.
-    StreamFile(path, [&](std::string_view bytes) { return collector.Feed(bytes); });
+    if (FeedMappedFile(path, feed) == MappedFeedOutcome::Unmappable) {
+        StreamFile(path, feed);
+    }
     return collector.Finish();
 }
 
 SectionRead ReadSection(const Path& path, const Text& label) {
-    std::optional<Text> file = ReadFile(path);
+    const std::optional<FileView> file = FileView::Open(path, ViewLock::TakeShared);
     if (!file) {
         return {};
     }
-    const std::string_view content = *file;
+    const std::string_view content = file->bytes();
     const Text header = scan::HeaderOf(label);
     const std::size_t at = scan::FindHeaderLine(content, header, 0, CaseSensitivity::Exact);
     if (at == scan::npos) {
@@ -144,15 +156,8 @@ SectionRead ReadSection(const Path& path, const Text& label) {
     const scan::SectionSpan span = scan::LocateSection(content, at, header.size());
     SectionRead read;
     read.found = true;
-    if (span.textEnd > span.textBegin) {
-        // Cut out of the file's own buffer rather than copied, so that a large section is never
-        // held twice.
-        const std::size_t length = scan::UpToZeroByte(SectionText(content, span)).size();
-        Text& bytes = *file;
-        bytes.resize(span.textBegin + length);
-        bytes.erase(0, span.textBegin);
-        read.text = std::move(bytes);
-    }
+    // The only copy made: the file's bytes stay where the system keeps them.
+    read.text = scan::UpToZeroByte(SectionText(content, span));
     return read;
 }
 
@@ -194,11 +199,11 @@ SaveOutcome SaveSection(const Path& path, const Text& label, SaveMode mode, cons
     }
     // An existing file that cannot be read is left alone: appending to it blindly could add a
     // second section for a label it already holds.
-    const std::optional<Text> file = ReadFile(lock.target());
+    const std::optional<FileView> file = FileView::Open(lock.target(), ViewLock::HeldByCaller);
     if (!file) {
         return SaveOutcome::WriteFailed;
     }
-    const std::string_view content = *file;
+    const std::string_view content = file->bytes();
     const std::size_t at = scan::FindHeaderLine(content, header, 0, CaseSensitivity::Exact);
     if (at == scan::npos) {
         return IsChangedElsewhere(expected, SectionPrint{}, text)
@@ -233,11 +238,11 @@ RenameOutcome RenameLabel(const Path& path, const Text& oldLabel, const Text& ne
         return lock.outcome() == IoOutcome::Busy ? RenameOutcome::WriteFailed
                                                  : RenameOutcome::NotFound;
     }
-    const std::optional<Text> file = ReadFile(lock.target());
+    const std::optional<FileView> file = FileView::Open(lock.target(), ViewLock::HeldByCaller);
     if (!file) {
         return RenameOutcome::NotFound;
     }
-    const std::string_view content = *file;
+    const std::string_view content = file->bytes();
     const Text oldHeader = scan::HeaderOf(oldLabel);
     const TwoStepMatch match = FindTwoStep(content, oldHeader);
     if (match.caseMatch == scan::npos) {
@@ -263,11 +268,11 @@ DeleteOutcome DeleteSection(const Path& path, const Text& label) {
         return lock.outcome() == IoOutcome::Busy ? DeleteOutcome::WriteFailed
                                                  : DeleteOutcome::NotFound;
     }
-    const std::optional<Text> file = ReadFile(lock.target());
+    const std::optional<FileView> file = FileView::Open(lock.target(), ViewLock::HeldByCaller);
     if (!file) {
         return DeleteOutcome::NotFound;
     }
-    const std::string_view content = *file;
+    const std::string_view content = file->bytes();
     const Text header = scan::HeaderOf(label);
     const TwoStepMatch match = FindTwoStep(content, header);
     if (match.caseMatch == scan::npos) {

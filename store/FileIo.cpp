@@ -601,8 +601,12 @@ std::optional<Text> ReadFile(const Path& path) {
     if (!fd.valid()) {
         return std::nullopt;
     }
+    return ReadFileDescriptor(fd.get());
+}
+
+std::optional<Text> ReadFileDescriptor(int fd) {
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
     }
     Text content;
@@ -614,7 +618,8 @@ std::optional<Text> ReadFile(const Path& path) {
         if (filled == content.size()) {
             content.resize(content.size() + 65536); // the file grew while being read
         }
-        const ssize_t got = ::read(fd.get(), content.data() + filled, content.size() - filled);
+        const ssize_t got = ::pread(fd, content.data() + filled, content.size() - filled,
+                                    static_cast<off_t>(filled));
         if (got < 0 && errno == EINTR) {
             continue;
         }

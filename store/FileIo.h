@@ -86,6 +86,8 @@ private:
 
 // The whole content, or nothing when the path is missing, unreadable or not a regular file.
 std::optional<Text> ReadFile(const Path& path);
+// The same for a file already open for reading, from its first byte whatever its offset.
+std::optional<Text> ReadFileDescriptor(int fd);
 
 // True for an existing path that is not a directory.
 bool FileExists(const Path& path);
