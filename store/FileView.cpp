@@ -2,6 +2,7 @@
 
 #include "store/FileIo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,10 +13,6 @@
 
 namespace quorvel::store {
 namespace {
-
-// A piece of FeedMappedFile: large enough that mapping it costs little beside reading it, small
-// enough to keep a listing's memory low. A multiple of the page size, as mapping offsets must be.
-constexpr std::size_t kWindowSize = std::size_t{4} << 20;
 
 int OpenForReading(const Path& path) {
     int fd = -1;
@@ -99,7 +96,8 @@ void FileView::Release() {
 }
 
 MappedFeedOutcome FeedMappedFile(const Path& path,
-                                 const std::function<bool(std::string_view)>& feed) {
+                                 const std::function<bool(std::string_view)>& feed,
+                                 std::size_t pieceSize) {
     const int fd = OpenForReading(path);
     if (fd < 0) {
         return errno == ENOENT || errno == ENOTDIR ? MappedFeedOutcome::Done
@@ -113,8 +111,8 @@ MappedFeedOutcome FeedMappedFile(const Path& path,
         outcome = MappedFeedOutcome::Unmappable;
     }
     const auto size = static_cast<std::size_t>(info.st_size);
-    for (std::size_t at = 0; outcome == MappedFeedOutcome::Done && at < size; at += kWindowSize) {
-        const std::size_t length = std::min(kWindowSize, size - at);
+    for (std::size_t at = 0; outcome == MappedFeedOutcome::Done && at < size; at += pieceSize) {
+        const std::size_t length = std::min(pieceSize, size - at);
         void* const window = MapRange(fd, length, static_cast<off_t>(at));
         if (window == nullptr) {
             // Before the first piece the caller can still read the file another way.

@@ -61,10 +61,16 @@ enum class MappedFeedOutcome {
                 // nothing was fed, and the caller reads it another way
     ReadFailed, // not a regular file
 };
-// Hands a regular file to feed in consecutive pieces, each mapped in turn and unmapped after it
-// is fed, so that the memory used stays that of one piece whatever the file's size. The file is
-// held under a shared lock, without waiting, from the first piece to the last.
+// Large enough that mapping a piece costs little beside reading it, small enough to keep a
+// listing's memory low.
+inline constexpr std::size_t kMappedPieceSize = std::size_t{4} << 20;
+
+// Hands a regular file to feed in consecutive pieces of pieceSize bytes (a multiple of the page
+// size), each mapped in turn and unmapped after it is fed, so that the memory used stays that of
+// one piece whatever the file's size. The file is held under a shared lock, taken without
+// waiting, from the first piece to the last.
 MappedFeedOutcome FeedMappedFile(const Path& path,
-                                 const std::function<bool(std::string_view)>& feed);
+                                 const std::function<bool(std::string_view)>& feed,
+                                 std::size_t pieceSize = kMappedPieceSize);
 
 } // namespace quorvel::store

@@ -43,6 +43,7 @@ void Replay(const std::filesystem::path& file, Body body) {
 
 class SectionCorpus : public ::testing::TestWithParam<std::filesystem::path> {};
 class ProfileCorpus : public ::testing::TestWithParam<std::filesystem::path> {};
+class ReadingCorpus : public ::testing::TestWithParam<std::filesystem::path> {};
 
 TEST_P(SectionCorpus, KeepsEveryInvariant) {
     Replay(GetParam(), quorvel::fuzz::RunSectionInput);
@@ -50,12 +51,17 @@ TEST_P(SectionCorpus, KeepsEveryInvariant) {
 TEST_P(ProfileCorpus, KeepsEveryInvariant) {
     Replay(GetParam(), quorvel::fuzz::RunProfileInput);
 }
+TEST_P(ReadingCorpus, KeepsEveryInvariant) {
+    Replay(GetParam(), quorvel::fuzz::RunReadingInput);
+}
 
 // An empty or missing corpus folder leaves a suite without instances, which GoogleTest reports
 // as a failure, so a wrong path cannot pass silently.
 INSTANTIATE_TEST_SUITE_P(Inputs, SectionCorpus, ::testing::ValuesIn(CorpusFiles("section")),
                          TestName);
 INSTANTIATE_TEST_SUITE_P(Inputs, ProfileCorpus, ::testing::ValuesIn(CorpusFiles("profile")),
+                         TestName);
+INSTANTIATE_TEST_SUITE_P(Inputs, ReadingCorpus, ::testing::ValuesIn(CorpusFiles("reading")),
                          TestName);
 
 } // namespace
