@@ -220,8 +220,11 @@ SaveOutcome SaveSection(const Path& path, const Text& label, SaveMode mode, cons
         return SaveOutcome::ChangedElsewhere;
     }
     const IoOutcome written =
-        WriteFileAtomic(lock, {content.substr(0, at), header, scan::BreakStyleOf(content), text,
-                               content.substr(span.textEnd)});
+        WritePiecesAtomic(lock, {file->PieceOf(content.substr(0, at)),
+                                 {header},
+                                 {scan::BreakStyleOf(content)},
+                                 {text},
+                                 file->PieceOf(content.substr(span.textEnd))});
     return written == IoOutcome::Done ? SaveOutcome::Replaced : SaveOutcome::WriteFailed;
 }
 
@@ -256,9 +259,11 @@ RenameOutcome RenameLabel(const Path& path, const Text& oldLabel, const Text& ne
     // Written back even when only a header in another case was there and nothing changes.
     const IoOutcome written =
         match.exact == scan::npos
-            ? WriteFileAtomic(lock, {content})
-            : WriteFileAtomic(lock, {content.substr(0, match.exact), scan::HeaderOf(newLabel),
-                                     content.substr(match.exact + oldHeader.size())});
+            ? WritePiecesAtomic(lock, {file->PieceOf(content)})
+            : WritePiecesAtomic(lock,
+                                {file->PieceOf(content.substr(0, match.exact)),
+                                 {scan::HeaderOf(newLabel)},
+                                 file->PieceOf(content.substr(match.exact + oldHeader.size()))});
     return written == IoOutcome::Done ? RenameOutcome::Renamed : RenameOutcome::WriteFailed;
 }
 
@@ -281,11 +286,11 @@ DeleteOutcome DeleteSection(const Path& path, const Text& label) {
     // The header line, the text and the break that ended it go; the next header line stays.
     IoOutcome written = IoOutcome::Failed;
     if (match.exact == scan::npos) {
-        written = WriteFileAtomic(lock, {content});
+        written = WritePiecesAtomic(lock, {file->PieceOf(content)});
     } else {
         const scan::SectionSpan span = scan::LocateSection(content, match.exact, header.size());
-        written =
-            WriteFileAtomic(lock, {content.substr(0, match.exact), content.substr(span.next)});
+        written = WritePiecesAtomic(lock, {file->PieceOf(content.substr(0, match.exact)),
+                                           file->PieceOf(content.substr(span.next))});
     }
     return written == IoOutcome::Done ? DeleteOutcome::Deleted : DeleteOutcome::WriteFailed;
 }

@@ -270,6 +270,35 @@ bool CopyHead(int from, int to, off_t length) {
     return true;
 }
 
+// Copies the bytes of piece from its source to the end of to; the bytes in memory serve where
+// the kernel cannot copy between these files.
+bool CopyRange(const ContentPiece& piece, int to) {
+    if (faults::Hit(faults::Call::Write)) {
+        WriteAll(to, piece.bytes.substr(0, piece.bytes.size() / 2));
+        errno = ENOSPC;
+        return false;
+    }
+    off_t offset = piece.offset;
+    std::size_t done = 0;
+    while (done < piece.bytes.size()) {
+        const ssize_t copied =
+            ::copy_file_range(piece.source, &offset, to, nullptr, piece.bytes.size() - done, 0);
+        if (copied > 0) {
+            done += static_cast<std::size_t>(copied);
+            continue;
+        }
+        if (copied < 0 && errno == EINTR) {
+            continue;
+        }
+        if (copied == 0 ||
+            (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)) {
+            return false; // the source is shorter than its piece: it changed under the lock
+        }
+        return WriteAll(to, piece.bytes.substr(done));
+    }
+    return true;
+}
+
 bool IsWritableFile(const Path& path, const struct stat& info) {
     // A file its owner made read-only stays as it is: renaming over it would bypass that. Root
     // passes every access check, so a file without any write bit is refused by its mode as well.
@@ -352,6 +381,16 @@ public:
             return ok_;
         }
         ok_ = ok_ && fd_ && fd_->valid() && WriteWithFaults(fd_->get(), bytes);
+        return ok_;
+    }
+
+    // Writes the piece's bytes, copying them from its source file inside the kernel where it can,
+    // so that they never pass through this process.
+    bool Write(const ContentPiece& piece) {
+        if (inPlace_ || piece.source < 0) {
+            return Write(piece.bytes);
+        }
+        ok_ = ok_ && fd_ && fd_->valid() && CopyRange(piece, fd_->get());
         return ok_;
     }
 
@@ -667,6 +706,19 @@ IoOutcome WriteFileAtomic(FileLock& lock, std::initializer_list<std::string_view
     }
     AtomicWriter writer(lock);
     for (std::string_view piece : pieces) {
+        if (!writer.Write(piece)) {
+            return IoOutcome::Failed;
+        }
+    }
+    return writer.Commit();
+}
+
+IoOutcome WritePiecesAtomic(FileLock& lock, std::initializer_list<ContentPiece> pieces) {
+    if (lock.outcome() != IoOutcome::Done) {
+        return lock.outcome();
+    }
+    AtomicWriter writer(lock);
+    for (const ContentPiece& piece : pieces) {
         if (!writer.Write(piece)) {
             return IoOutcome::Failed;
         }

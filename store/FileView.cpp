@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -62,6 +63,17 @@ std::optional<FileView> FileView::Open(const Path& path, ViewLock lock) {
     view.copy_ = std::move(*copy);
     view.Release();
     return view;
+}
+
+ContentPiece FileView::PieceOf(std::string_view part) const {
+    const auto begin = reinterpret_cast<std::uintptr_t>(mapped_);
+    const auto at = reinterpret_cast<std::uintptr_t>(part.data());
+    const bool inside = mapped_ != nullptr && !part.empty() && at >= begin &&
+                        at - begin <= length_ && part.size() <= length_ - (at - begin);
+    if (!inside) {
+        return ContentPiece{part};
+    }
+    return ContentPiece{part, fd_, static_cast<off_t>(at - begin)};
 }
 
 FileView::FileView(FileView&& other) noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/FileIo.h"
 #include "store/Path.h"
 #include "text/CodePage.h"
 
@@ -41,6 +42,10 @@ public:
 
     std::string_view bytes() const { return mapped_ != nullptr ? mappedBytes() : copy_; }
     bool isMapped() const { return mapped_ != nullptr; }
+
+    // A piece of new content made of part, a part of bytes(): from a mapped file, a writer copies
+    // it from the file inside the kernel instead of faulting it in and writing it out.
+    ContentPiece PieceOf(std::string_view part) const;
 
 private:
     FileView() = default;
