@@ -384,6 +384,13 @@ public:
         return ok_;
     }
 
+    // Writes the first length bytes of the open file from, copied inside the kernel where it can.
+    // Not in place, where the new bytes are compared with the old before any is written: false.
+    bool CopyFile(int from, off_t length) {
+        ok_ = ok_ && !inPlace_ && fd_ && fd_->valid() && CopyHead(from, fd_->get(), length);
+        return ok_;
+    }
+
     // Writes the piece's bytes, copying them from its source file inside the kernel where it can,
     // so that they never pass through this process.
     bool Write(const ContentPiece& piece) {
@@ -759,6 +766,9 @@ IoOutcome CopyFileAtomic(const Path& source, const Path& target) {
         return lock.outcome();
     }
     AtomicWriter writer(lock, info.st_mode & 07777);
+    if (!writer.inPlace()) {
+        return writer.CopyFile(in.get(), info.st_size) ? writer.Commit() : IoOutcome::Failed;
+    }
     std::array<char, 1 << 16> buffer{};
     for (;;) {
         const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
