@@ -3,7 +3,10 @@
 #include "store/FileIo.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -32,9 +35,101 @@ bool TakeSharedLock(int fd) {
     return result == 0;
 }
 
+// A program that ignores the lock may still cut a mapped file shorter; touching a mapped page past
+// the new end then raises SIGBUS. The bus error handler below puts a page of zero bytes in place of
+// such a page of a mapping made here, and the read goes on: it finds the document ending at a zero
+// byte where the file was cut, as any reading of a file changed under it finds something torn,
+// and nothing crashes. Other bus errors go on to the handler there was before.
+constexpr std::size_t kGuardedMappings = 64;
+
+// One mapping made here, 0 when free. Read in the signal handler, so lock-free atomics only.
+struct GuardedRange {
+    std::atomic<std::uintptr_t> begin{0};
+    std::atomic<std::size_t> length{0};
+};
+
+std::array<GuardedRange, kGuardedMappings> guardedRanges;
+struct sigaction previousBusHandler {};
+std::size_t guardPageSize = 4096;
+
+void PassOnBusError(int signal, siginfo_t* info, void* context) {
+    if ((previousBusHandler.sa_flags & SA_SIGINFO) != 0 &&
+        previousBusHandler.sa_sigaction != nullptr) {
+        previousBusHandler.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (previousBusHandler.sa_handler == SIG_IGN) {
+        return;
+    }
+    if (previousBusHandler.sa_handler != SIG_DFL) {
+        previousBusHandler.sa_handler(signal);
+        return;
+    }
+    // The default action: put it back, and the faulting access, retried, ends the process.
+    ::signal(signal, SIG_DFL);
+}
+
+void OnBusError(int signal, siginfo_t* info, void* context) {
+    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    for (const GuardedRange& range : guardedRanges) {
+        const std::uintptr_t begin = range.begin.load(std::memory_order_acquire);
+        if (begin == 0 || address < begin ||
+            address - begin >= range.length.load(std::memory_order_acquire)) {
+            continue;
+        }
+        void* const page = reinterpret_cast<void*>(address & ~(guardPageSize - 1));
+        if (::mmap(page, guardPageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
+                   0) != MAP_FAILED) {
+            return; // the access is retried and reads zero bytes
+        }
+    }
+    PassOnBusError(signal, info, context);
+}
+
+bool InstallBusErrorHandler() {
+    static const bool installed = [] {
+        guardPageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        struct sigaction action {};
+        action.sa_sigaction = OnBusError;
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        ::sigemptyset(&action.sa_mask);
+        return ::sigaction(SIGBUS, &action, &previousBusHandler) == 0;
+    }();
+    return installed;
+}
+
+// A mapping of length bytes of the file from offset, guarded against the file being cut; nullptr
+// when it cannot be made or guarded (the caller then reads the file instead).
 void* MapRange(int fd, std::size_t length, off_t offset) {
+    if (!InstallBusErrorHandler()) {
+        return nullptr;
+    }
     void* const mapped = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, offset);
-    return mapped == MAP_FAILED ? nullptr : mapped;
+    if (mapped == MAP_FAILED) {
+        return nullptr;
+    }
+    for (GuardedRange& range : guardedRanges) {
+        std::uintptr_t free = 0;
+        if (range.begin.compare_exchange_strong(free, std::uintptr_t{1})) { // claimed
+            range.length.store(length, std::memory_order_release);
+            range.begin.store(reinterpret_cast<std::uintptr_t>(mapped), std::memory_order_release);
+            return mapped;
+        }
+    }
+    ::munmap(mapped, length); // every guard in use: too many mappings at once
+    return nullptr;
+}
+
+void UnmapRange(void* mapped, std::size_t length) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
+    for (GuardedRange& range : guardedRanges) {
+        if (range.begin.load(std::memory_order_acquire) == begin) {
+            range.length.store(0, std::memory_order_release);
+            range.begin.store(0, std::memory_order_release);
+            break;
+        }
+    }
+    ::munmap(mapped, length);
 }
 
 } // namespace
@@ -97,7 +192,7 @@ FileView::~FileView() {
 
 void FileView::Release() {
     if (mapped_ != nullptr) {
-        ::munmap(mapped_, length_);
+        UnmapRange(mapped_, length_);
         mapped_ = nullptr;
         length_ = 0;
     }
@@ -134,7 +229,7 @@ MappedFeedOutcome FeedMappedFile(const Path& path,
         if (!feed(std::string_view(static_cast<const char*>(window), length))) {
             outcome = MappedFeedOutcome::Stopped;
         }
-        ::munmap(window, length);
+        UnmapRange(window, length);
     }
     ::close(fd);
     return outcome;

@@ -18,7 +18,9 @@
 // mapped file untouched. So a view is only mapped while its file is locked: by the caller, who
 // holds the writer's lock, or by the view itself, which takes a shared lock without waiting. When
 // that lock is not free (a writer is at work) or the file cannot be mapped, the view reads the
-// bytes into memory of its own instead, which nothing can break.
+// bytes into memory of its own instead, which nothing can break. A program that ignores the lock
+// and cuts the file while it is mapped is met by a SIGBUS handler (installed on first use, passing
+// on every other bus error): the cut part reads as zero bytes, where the document ends.
 namespace quorvel::store {
 
 // Who keeps writers of this store away from the file while it is viewed.

@@ -4,8 +4,10 @@
 #include "DocumentTestSupport.h"
 #include "store/FileIo.h"
 #include "store/FileView.h"
+#include "store/SectionScan.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorvel::testing {
 namespace {
@@ -101,6 +103,53 @@ TEST_F(MappedReading, AnEmptyFileIsAnEmptyView) {
     const std::optional<FileView> view = FileView::Open(path_, ViewLock::TakeShared);
     ASSERT_TRUE(view.has_value());
     EXPECT_TRUE(view->bytes().empty());
+}
+
+// A program that ignores the lock cuts the file while it is mapped: what was cut reads as zero
+// bytes, where the document ends, and the process goes on. Run in a child, which a bus error
+// would end.
+TEST_F(MappedReading, AFileCutUnderTheMappingReadsAsEndingThere) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::string bytes = "[#a]\r\n" + std::string(3 * page, 'x') + "\r\n[#b]\r\ntwo";
+    Seed(bytes);
+    const int code = ExitCodeOfChild([&] {
+        const std::optional<FileView> view = FileView::Open(path_, ViewLock::TakeShared);
+        if (!view || !view->isMapped()) {
+            return 1;
+        }
+        if (::truncate(path_.c_str(), static_cast<off_t>(page)) != 0) {
+            return 2;
+        }
+        const std::string_view seen = view->bytes();
+        if (seen.substr(0, page) != std::string_view(bytes).substr(0, page)) {
+            return 3;
+        }
+        return seen.substr(page).find_first_not_of('\0') == std::string_view::npos ? 0 : 4;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(MappedReading, AListingOfAFileCutBetweenPiecesEndsWhereItWasCut) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    Seed("[#a]\n" + std::string(page, 'x') + "\n[#b]\n" + std::string(page, 'y') + "\n[#c]\n");
+    const int code = ExitCodeOfChild([&] {
+        store::scan::LabelCollector collector;
+        bool cut = false;
+        const store::MappedFeedOutcome outcome = store::FeedMappedFile(
+            path_,
+            [&](std::string_view piece) {
+                if (!cut && ::truncate(path_.c_str(), static_cast<off_t>(page)) != 0) {
+                    return false;
+                }
+                cut = true;
+                return collector.Feed(piece);
+            },
+            page);
+        const std::vector<Text> labels = collector.Finish();
+        return outcome == store::MappedFeedOutcome::Stopped && labels == std::vector<Text>{"a"} ? 0
+                                                                                                : 1;
+    });
+    EXPECT_EQ(code, 0);
 }
 
 } // namespace
