@@ -100,6 +100,7 @@ Cost RunOne(const Process& process) {
                                        process.output};
     arguments.insert(arguments.end(), process.arguments.begin(), process.arguments.end());
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
@@ -271,6 +272,7 @@ int main(int argc, char** argv) {
 
     // The empty process: the same binary printing its usage.
     std::vector<std::size_t> emptyPeaks;
+    emptyPeaks.reserve(kRuns);
     for (int run = 0; run < kRuns; ++run) {
         emptyPeaks.push_back(RunOne(Process{{notes, "--help"}}).peakBytes);
     }
