@@ -134,7 +134,15 @@ bool HoldsHeaderLine(std::string_view text) {
 
 std::vector<Text> ListLabels(const Path& path) {
     scan::LabelCollector collector;
-    const Feed feed = [&](std::string_view bytes) { return collector.Feed(bytes); };
+    // In parts that stay in the processor's cache across the collector's scans of each.
+    const Feed feed = [&](std::string_view bytes) {
+        for (std::size_t at = 0; at < bytes.size(); at += kStreamChunkSize) {
+            if (!collector.Feed(bytes.substr(at, kStreamChunkSize))) {
+                return false;
+            }
+        }
+        return true;
+    };
     // A read error ends the listing like the end of the file.
     if (FeedMappedFile(path, feed) == MappedFeedOutcome::Unmappable) {
         StreamFile(path, feed);

@@ -98,13 +98,17 @@ bool InstallBusErrorHandler() {
     return installed;
 }
 
+// Whether a mapping's pages are all entered at once (what is read whole) or as they are touched.
+enum class Paging { AsTouched, AllAtOnce };
+
 // A mapping of length bytes of the file from offset, guarded against the file being cut; nullptr
 // when it cannot be made or guarded (the caller then reads the file instead).
-void* MapRange(int fd, std::size_t length, off_t offset) {
+void* MapRange(int fd, std::size_t length, off_t offset, Paging paging) {
     if (!InstallBusErrorHandler()) {
         return nullptr;
     }
-    void* const mapped = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, offset);
+    const int populate = paging == Paging::AllAtOnce ? MAP_POPULATE : 0;
+    void* const mapped = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | populate, fd, offset);
     if (mapped == MAP_FAILED) {
         return nullptr;
     }
@@ -144,7 +148,7 @@ std::optional<FileView> FileView::Open(const Path& path, ViewLock lock) {
     const auto length = static_cast<std::size_t>(info.st_size);
     const bool locked = lock == ViewLock::HeldByCaller || TakeSharedLock(view.fd_);
     if (length > 0 && locked) {
-        view.mapped_ = MapRange(view.fd_, length, 0);
+        view.mapped_ = MapRange(view.fd_, length, 0, Paging::AsTouched);
         view.length_ = length;
     }
     if (view.mapped_ != nullptr) {
@@ -220,7 +224,7 @@ MappedFeedOutcome FeedMappedFile(const Path& path,
     const auto size = static_cast<std::size_t>(info.st_size);
     for (std::size_t at = 0; outcome == MappedFeedOutcome::Done && at < size; at += pieceSize) {
         const std::size_t length = std::min(pieceSize, size - at);
-        void* const window = MapRange(fd, length, static_cast<off_t>(at));
+        void* const window = MapRange(fd, length, static_cast<off_t>(at), Paging::AllAtOnce);
         if (window == nullptr) {
             // Before the first piece the caller can still read the file another way.
             outcome = at == 0 ? MappedFeedOutcome::Unmappable : MappedFeedOutcome::ReadFailed;
