@@ -80,6 +80,41 @@ TwoStepMatch FindTwoStep(std::string_view content, std::string_view header) {
     return match;
 }
 
+// What a rename looks for: the old label in two steps, and whether the new one is there already
+// (left at npos when the labels are the same).
+struct RenameMatch {
+    TwoStepMatch old;
+    std::size_t newHeader = scan::npos;
+};
+
+// The same as FindTwoStep for the old header and FindHeaderLine for the new one, in one pass over
+// the header lines: the new label's absence takes a scan of the whole file, which then finds the
+// old one on the way.
+RenameMatch FindForRename(std::string_view content, std::string_view oldHeader,
+                          std::string_view newHeader) {
+    RenameMatch match;
+    const bool sameHeader = oldHeader == newHeader;
+    for (std::size_t pos = scan::FindHeaderishLine(content, 0); pos != scan::npos;
+         pos = scan::FindHeaderishLine(content, pos + 1)) {
+        const std::string_view line = content.substr(pos, scan::LineContentEnd(content, pos) - pos);
+        if (match.old.caseMatch == scan::npos &&
+            text::EqualText(line, oldHeader, CaseSensitivity::IgnoreAsciiCase)) {
+            match.old.caseMatch = pos;
+        }
+        if (match.old.exact == scan::npos && line == oldHeader) {
+            match.old.exact = pos; // an exact match is also the case match or after it
+        }
+        if (!sameHeader && match.newHeader == scan::npos && line == newHeader) {
+            match.newHeader = pos;
+        }
+        const bool newSettled = sameHeader || match.newHeader != scan::npos;
+        if (match.old.exact != scan::npos && newSettled) {
+            break;
+        }
+    }
+    return match;
+}
+
 SaveOutcome CreateDocument(FileLock& lock, std::string_view header, SaveMode mode,
                            std::string_view text) {
     constexpr std::string_view newFileBreak = "\r\n";
@@ -255,13 +290,13 @@ RenameOutcome RenameLabel(const Path& path, const Text& oldLabel, const Text& ne
     }
     const std::string_view content = file->bytes();
     const Text oldHeader = scan::HeaderOf(oldLabel);
-    const TwoStepMatch match = FindTwoStep(content, oldHeader);
+    const RenameMatch found = FindForRename(content, oldHeader, scan::HeaderOf(newLabel));
+    const TwoStepMatch& match = found.old;
     if (match.caseMatch == scan::npos) {
         return RenameOutcome::NotFound;
     }
     // A second header of the same name would leave one of the two sections out of reach.
-    if (newLabel != oldLabel && scan::FindHeaderLine(content, scan::HeaderOf(newLabel), 0,
-                                                     CaseSensitivity::Exact) != scan::npos) {
+    if (found.newHeader != scan::npos) {
         return RenameOutcome::LabelExists;
     }
     // Written back even when only a header in another case was there and nothing changes.
