@@ -270,6 +270,33 @@ bool CopyHead(int from, int to, off_t length) {
     return true;
 }
 
+// Whether two file offsets lie at the same place within their pages. The kernel copies a range
+// between files page by page: shifted by a few bytes, every page of the new file is written in
+// two parts, which costs more than reading the bytes into a buffer and writing them out whole.
+bool SamePlaceInPage(off_t a, off_t b) {
+    static const auto pageSize = static_cast<off_t>(::sysconf(_SC_PAGESIZE));
+    return a >= 0 && b >= 0 && a % pageSize == b % pageSize;
+}
+
+// Copies length bytes of from, starting at offset, to the end of to through a buffer.
+bool CopyThroughBuffer(int from, off_t offset, std::size_t length, int to) {
+    constexpr std::size_t kBufferSize = std::size_t{1} << 17; // stays in the processor's cache
+    const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    while (length > 0) {
+        const ssize_t got = ::pread(from, buffer.get(), std::min(kBufferSize, length), offset);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0 ||
+            !WriteAll(to, std::string_view(buffer.get(), static_cast<std::size_t>(got)))) {
+            return false;
+        }
+        offset += got;
+        length -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
 // Copies the bytes of piece from its source to the end of to; the bytes in memory serve where
 // the kernel cannot copy between these files.
 bool CopyRange(const ContentPiece& piece, int to) {
@@ -277,6 +304,9 @@ bool CopyRange(const ContentPiece& piece, int to) {
         WriteAll(to, piece.bytes.substr(0, piece.bytes.size() / 2));
         errno = ENOSPC;
         return false;
+    }
+    if (!SamePlaceInPage(piece.offset, ::lseek(to, 0, SEEK_CUR))) {
+        return CopyThroughBuffer(piece.source, piece.offset, piece.bytes.size(), to);
     }
     off_t offset = piece.offset;
     std::size_t done = 0;
