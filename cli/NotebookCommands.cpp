@@ -64,10 +64,17 @@ Status ListLabelsCommand(const Invocation& run) {
     if (CannotRead(run, document)) {
         return Status::FileError;
     }
+    // Lines go out in large writes: one write per label would cost more than the whole read.
+    constexpr std::size_t kBatchSize = std::size_t{1} << 16;
+    Text batch;
     for (const Text& label : store::ListLabels(document)) {
-        run.console.Out(label);
-        run.console.Out("\n");
+        batch.append(label).push_back('\n');
+        if (batch.size() >= kBatchSize) {
+            run.console.Out(batch);
+            batch.clear();
+        }
     }
+    run.console.Out(batch);
     return Status::Success;
 }
 

@@ -10,5 +10,6 @@ namespace quorvel::fuzz {
 int RunSectionInput(const std::uint8_t* data, std::size_t size);
 int RunProfileInput(const std::uint8_t* data, std::size_t size);
 int RunSearchInput(const std::uint8_t* data, std::size_t size);
+int RunReadingInput(const std::uint8_t* data, std::size_t size);
 
 } // namespace quorvel::fuzz

@@ -1,8 +1,10 @@
 #include "store/Document.h"
 
+#include "store/FileView.h"
 #include "store/SectionScan.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -13,12 +15,19 @@ namespace {
 
 using text::CaseSensitivity;
 
-constexpr std::size_t kStreamChunkSize = std::size_t{1} << 20;
+// Small enough to stay in the processor's cache between the read and the scans that follow it.
+constexpr std::size_t kStreamChunkSize = std::size_t{1} << 17;
+constexpr std::size_t kPageSize = 4096;
 
 using Feed = std::function<bool(std::string_view)>;
 
 StreamOutcome FeedChunks(int fd, const Feed& feed) {
-    const auto buffer = std::make_unique_for_overwrite<char[]>(kStreamChunkSize);
+    // Page-aligned: the kernel's copy into an aligned buffer is the fast one.
+    const std::unique_ptr<char, decltype(&std::free)> buffer(
+        static_cast<char*>(std::aligned_alloc(kPageSize, kStreamChunkSize)), &std::free);
+    if (!buffer) {
+        return StreamOutcome::ReadFailed;
+    }
     for (;;) {
         const ssize_t got = ::read(fd, buffer.get(), kStreamChunkSize);
         if (got < 0 && errno == EINTR) {
@@ -67,6 +76,41 @@ TwoStepMatch FindTwoStep(std::string_view content, std::string_view header) {
     if (match.caseMatch != scan::npos) {
         match.exact =
             scan::FindHeaderLine(content, header, match.caseMatch, CaseSensitivity::Exact);
+    }
+    return match;
+}
+
+// What a rename looks for: the old label in two steps, and whether the new one is there already
+// (left at npos when the labels are the same).
+struct RenameMatch {
+    TwoStepMatch old;
+    std::size_t newHeader = scan::npos;
+};
+
+// The same as FindTwoStep for the old header and FindHeaderLine for the new one, in one pass over
+// the header lines: the new label's absence takes a scan of the whole file, which then finds the
+// old one on the way.
+RenameMatch FindForRename(std::string_view content, std::string_view oldHeader,
+                          std::string_view newHeader) {
+    RenameMatch match;
+    const bool sameHeader = oldHeader == newHeader;
+    for (std::size_t pos = scan::FindHeaderishLine(content, 0); pos != scan::npos;
+         pos = scan::FindHeaderishLine(content, pos + 1)) {
+        const std::string_view line = content.substr(pos, scan::LineContentEnd(content, pos) - pos);
+        if (match.old.caseMatch == scan::npos &&
+            text::EqualText(line, oldHeader, CaseSensitivity::IgnoreAsciiCase)) {
+            match.old.caseMatch = pos;
+        }
+        if (match.old.exact == scan::npos && line == oldHeader) {
+            match.old.exact = pos; // an exact match is also the case match or after it
+        }
+        if (!sameHeader && match.newHeader == scan::npos && line == newHeader) {
+            match.newHeader = pos;
+        }
+        const bool newSettled = sameHeader || match.newHeader != scan::npos;
+        if (match.old.exact != scan::npos && newSettled) {
+            break;
+        }
     }
     return match;
 }
@@ -125,17 +169,28 @@ bool HoldsHeaderLine(std::string_view text) {
 
 std::vector<Text> ListLabels(const Path& path) {
     scan::LabelCollector collector;
+    // In parts that stay in the processor's cache across the collector's scans of each.
+    const Feed feed = [&](std::string_view bytes) {
+        for (std::size_t at = 0; at < bytes.size(); at += kStreamChunkSize) {
+            if (!collector.Feed(bytes.substr(at, kStreamChunkSize))) {
+                return false;
+            }
+        }
+        return true;
+    };
     // A read error ends the listing like the end of the file.
-    StreamFile(path, [&](std::string_view bytes) { return collector.Feed(bytes); });
+    if (FeedMappedFile(path, feed) == MappedFeedOutcome::Unmappable) {
+        StreamFile(path, feed);
+    }
     return collector.Finish();
 }
 
 SectionRead ReadSection(const Path& path, const Text& label) {
-    std::optional<Text> file = ReadFile(path);
+    const std::optional<FileView> file = FileView::Open(path, ViewLock::TakeShared);
     if (!file) {
         return {};
     }
-    const std::string_view content = *file;
+    const std::string_view content = file->bytes();
     const Text header = scan::HeaderOf(label);
     const std::size_t at = scan::FindHeaderLine(content, header, 0, CaseSensitivity::Exact);
     if (at == scan::npos) {
@@ -144,15 +199,8 @@ SectionRead ReadSection(const Path& path, const Text& label) {
     const scan::SectionSpan span = scan::LocateSection(content, at, header.size());
     SectionRead read;
     read.found = true;
-    if (span.textEnd > span.textBegin) {
-        // Cut out of the file's own buffer rather than copied, so that a large section is never
-        // held twice.
-        const std::size_t length = scan::UpToZeroByte(SectionText(content, span)).size();
-        Text& bytes = *file;
-        bytes.resize(span.textBegin + length);
-        bytes.erase(0, span.textBegin);
-        read.text = std::move(bytes);
-    }
+    // The only copy made: the file's bytes stay where the system keeps them.
+    read.text = scan::UpToZeroByte(SectionText(content, span));
     return read;
 }
 
@@ -194,11 +242,11 @@ SaveOutcome SaveSection(const Path& path, const Text& label, SaveMode mode, cons
     }
     // An existing file that cannot be read is left alone: appending to it blindly could add a
     // second section for a label it already holds.
-    const std::optional<Text> file = ReadFile(lock.target());
+    const std::optional<FileView> file = FileView::Open(lock.target(), ViewLock::HeldByCaller);
     if (!file) {
         return SaveOutcome::WriteFailed;
     }
-    const std::string_view content = *file;
+    const std::string_view content = file->bytes();
     const std::size_t at = scan::FindHeaderLine(content, header, 0, CaseSensitivity::Exact);
     if (at == scan::npos) {
         return IsChangedElsewhere(expected, SectionPrint{}, text)
@@ -215,8 +263,11 @@ SaveOutcome SaveSection(const Path& path, const Text& label, SaveMode mode, cons
         return SaveOutcome::ChangedElsewhere;
     }
     const IoOutcome written =
-        WriteFileAtomic(lock, {content.substr(0, at), header, scan::BreakStyleOf(content), text,
-                               content.substr(span.textEnd)});
+        WritePiecesAtomic(lock, {file->PieceOf(content.substr(0, at)),
+                                 {header},
+                                 {scan::BreakStyleOf(content)},
+                                 {text},
+                                 file->PieceOf(content.substr(span.textEnd))});
     return written == IoOutcome::Done ? SaveOutcome::Replaced : SaveOutcome::WriteFailed;
 }
 
@@ -233,27 +284,29 @@ RenameOutcome RenameLabel(const Path& path, const Text& oldLabel, const Text& ne
         return lock.outcome() == IoOutcome::Busy ? RenameOutcome::WriteFailed
                                                  : RenameOutcome::NotFound;
     }
-    const std::optional<Text> file = ReadFile(lock.target());
+    const std::optional<FileView> file = FileView::Open(lock.target(), ViewLock::HeldByCaller);
     if (!file) {
         return RenameOutcome::NotFound;
     }
-    const std::string_view content = *file;
+    const std::string_view content = file->bytes();
     const Text oldHeader = scan::HeaderOf(oldLabel);
-    const TwoStepMatch match = FindTwoStep(content, oldHeader);
+    const RenameMatch found = FindForRename(content, oldHeader, scan::HeaderOf(newLabel));
+    const TwoStepMatch& match = found.old;
     if (match.caseMatch == scan::npos) {
         return RenameOutcome::NotFound;
     }
     // A second header of the same name would leave one of the two sections out of reach.
-    if (newLabel != oldLabel && scan::FindHeaderLine(content, scan::HeaderOf(newLabel), 0,
-                                                     CaseSensitivity::Exact) != scan::npos) {
+    if (found.newHeader != scan::npos) {
         return RenameOutcome::LabelExists;
     }
     // Written back even when only a header in another case was there and nothing changes.
     const IoOutcome written =
         match.exact == scan::npos
-            ? WriteFileAtomic(lock, {content})
-            : WriteFileAtomic(lock, {content.substr(0, match.exact), scan::HeaderOf(newLabel),
-                                     content.substr(match.exact + oldHeader.size())});
+            ? WritePiecesAtomic(lock, {file->PieceOf(content)})
+            : WritePiecesAtomic(lock,
+                                {file->PieceOf(content.substr(0, match.exact)),
+                                 {scan::HeaderOf(newLabel)},
+                                 file->PieceOf(content.substr(match.exact + oldHeader.size()))});
     return written == IoOutcome::Done ? RenameOutcome::Renamed : RenameOutcome::WriteFailed;
 }
 
@@ -263,11 +316,11 @@ DeleteOutcome DeleteSection(const Path& path, const Text& label) {
         return lock.outcome() == IoOutcome::Busy ? DeleteOutcome::WriteFailed
                                                  : DeleteOutcome::NotFound;
     }
-    const std::optional<Text> file = ReadFile(lock.target());
+    const std::optional<FileView> file = FileView::Open(lock.target(), ViewLock::HeldByCaller);
     if (!file) {
         return DeleteOutcome::NotFound;
     }
-    const std::string_view content = *file;
+    const std::string_view content = file->bytes();
     const Text header = scan::HeaderOf(label);
     const TwoStepMatch match = FindTwoStep(content, header);
     if (match.caseMatch == scan::npos) {
@@ -276,11 +329,11 @@ DeleteOutcome DeleteSection(const Path& path, const Text& label) {
     // The header line, the text and the break that ended it go; the next header line stays.
     IoOutcome written = IoOutcome::Failed;
     if (match.exact == scan::npos) {
-        written = WriteFileAtomic(lock, {content});
+        written = WritePiecesAtomic(lock, {file->PieceOf(content)});
     } else {
         const scan::SectionSpan span = scan::LocateSection(content, match.exact, header.size());
-        written =
-            WriteFileAtomic(lock, {content.substr(0, match.exact), content.substr(span.next)});
+        written = WritePiecesAtomic(lock, {file->PieceOf(content.substr(0, match.exact)),
+                                           file->PieceOf(content.substr(span.next))});
     }
     return written == IoOutcome::Done ? DeleteOutcome::Deleted : DeleteOutcome::WriteFailed;
 }

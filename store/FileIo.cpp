@@ -271,6 +271,65 @@ bool CopyHead(int from, int to, off_t length) {
     return true;
 }
 
+// Whether two file offsets lie at the same place within their pages. The kernel copies a range
+// between files page by page: shifted by a few bytes, every page of the new file is written in
+// two parts, which costs more than reading the bytes into a buffer and writing them out whole.
+bool SamePlaceInPage(off_t a, off_t b) {
+    static const auto pageSize = static_cast<off_t>(::sysconf(_SC_PAGESIZE));
+    return a >= 0 && b >= 0 && a % pageSize == b % pageSize;
+}
+
+// Copies length bytes of from, starting at offset, to the end of to through a buffer.
+bool CopyThroughBuffer(int from, off_t offset, std::size_t length, int to) {
+    constexpr std::size_t kBufferSize = std::size_t{1} << 17; // stays in the processor's cache
+    const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    while (length > 0) {
+        const ssize_t got = ::pread(from, buffer.get(), std::min(kBufferSize, length), offset);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0 ||
+            !WriteAll(to, std::string_view(buffer.get(), static_cast<std::size_t>(got)))) {
+            return false;
+        }
+        offset += got;
+        length -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// Copies the bytes of piece from its source to the end of to; the bytes in memory serve where
+// the kernel cannot copy between these files.
+bool CopyRange(const ContentPiece& piece, int to) {
+    if (faults::Hit(faults::Call::Write)) {
+        WriteAll(to, piece.bytes.substr(0, piece.bytes.size() / 2));
+        errno = ENOSPC;
+        return false;
+    }
+    if (!SamePlaceInPage(piece.offset, ::lseek(to, 0, SEEK_CUR))) {
+        return CopyThroughBuffer(piece.source, piece.offset, piece.bytes.size(), to);
+    }
+    off_t offset = piece.offset;
+    std::size_t done = 0;
+    while (done < piece.bytes.size()) {
+        const ssize_t copied =
+            ::copy_file_range(piece.source, &offset, to, nullptr, piece.bytes.size() - done, 0);
+        if (copied > 0) {
+            done += static_cast<std::size_t>(copied);
+            continue;
+        }
+        if (copied < 0 && errno == EINTR) {
+            continue;
+        }
+        if (copied == 0 ||
+            (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)) {
+            return false; // the source is shorter than its piece: it changed under the lock
+        }
+        return WriteAll(to, piece.bytes.substr(done));
+    }
+    return true;
+}
+
 bool IsWritableFile(const Path& path, const struct stat& info) {
     // A file its owner made read-only stays as it is: renaming over it would bypass that. Root
     // passes every access check, so a file without any write bit is refused by its mode as well.
@@ -353,6 +412,23 @@ public:
             return ok_;
         }
         ok_ = ok_ && fd_ && fd_->valid() && WriteWithFaults(fd_->get(), bytes);
+        return ok_;
+    }
+
+    // Writes the first length bytes of the open file from, copied inside the kernel where it can.
+    // Not in place, where the new bytes are compared with the old before any is written: false.
+    bool CopyFile(int from, off_t length) {
+        ok_ = ok_ && !inPlace_ && fd_ && fd_->valid() && CopyHead(from, fd_->get(), length);
+        return ok_;
+    }
+
+    // Writes the piece's bytes, copying them from its source file inside the kernel where it can,
+    // so that they never pass through this process.
+    bool Write(const ContentPiece& piece) {
+        if (inPlace_ || piece.source < 0) {
+            return Write(piece.bytes);
+        }
+        ok_ = ok_ && fd_ && fd_->valid() && CopyRange(piece, fd_->get());
         return ok_;
     }
 
@@ -602,8 +678,12 @@ std::optional<Text> ReadFile(const Path& path) {
     if (!fd.valid()) {
         return std::nullopt;
     }
+    return ReadFileDescriptor(fd.get());
+}
+
+std::optional<Text> ReadFileDescriptor(int fd) {
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
     }
     Text content;
@@ -615,7 +695,8 @@ std::optional<Text> ReadFile(const Path& path) {
         if (filled == content.size()) {
             content.resize(content.size() + 65536); // the file grew while being read
         }
-        const ssize_t got = ::read(fd.get(), content.data() + filled, content.size() - filled);
+        const ssize_t got = ::pread(fd, content.data() + filled, content.size() - filled,
+                                    static_cast<off_t>(filled));
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -670,6 +751,19 @@ IoOutcome WriteFileAtomic(FileLock& lock, std::initializer_list<std::string_view
     return writer.Commit();
 }
 
+IoOutcome WritePiecesAtomic(FileLock& lock, std::initializer_list<ContentPiece> pieces) {
+    if (lock.outcome() != IoOutcome::Done) {
+        return lock.outcome();
+    }
+    AtomicWriter writer(lock);
+    for (const ContentPiece& piece : pieces) {
+        if (!writer.Write(piece)) {
+            return IoOutcome::Failed;
+        }
+    }
+    return writer.Commit();
+}
+
 IoOutcome WriteFileAtomic(const Path& path, std::initializer_list<std::string_view> pieces) {
     FileLock lock(path, LinkRule::FollowLinks);
     return WriteFileAtomic(lock, pieces);
@@ -703,6 +797,9 @@ IoOutcome CopyFileAtomic(const Path& source, const Path& target) {
         return lock.outcome();
     }
     AtomicWriter writer(lock, info.st_mode & 07777);
+    if (!writer.inPlace()) {
+        return writer.CopyFile(in.get(), info.st_size) ? writer.Commit() : IoOutcome::Failed;
+    }
     std::array<char, 1 << 16> buffer{};
     for (;;) {
         const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());

@@ -87,6 +87,8 @@ private:
 
 // The whole content, or nothing when the path is missing, unreadable or not a regular file.
 std::optional<Text> ReadFile(const Path& path);
+// The same for a file already open for reading, from its first byte whatever its offset.
+std::optional<Text> ReadFileDescriptor(int fd);
 
 // True for an existing path that is not a directory.
 bool FileExists(const Path& path);
@@ -125,6 +127,18 @@ FileStamp StampOf(const Path& path);
 IoOutcome WriteFileAtomic(FileLock& lock, std::initializer_list<std::string_view> pieces);
 // The same under a lock of its own, links followed.
 IoOutcome WriteFileAtomic(const Path& path, std::initializer_list<std::string_view> pieces);
+
+// A piece of new content: bytes in memory, or bytes that are also at offset in the open file
+// source, which are then copied from there inside the kernel (in memory where it cannot).
+struct ContentPiece {
+    std::string_view bytes;
+    int source = -1;
+    off_t offset = 0;
+};
+// Replaces (or creates) the locked file with the concatenation of pieces, as WriteFileAtomic. The
+// bytes of a piece with a source must be what that file holds there, which the lock ensures for
+// the locked file's own bytes.
+IoOutcome WritePiecesAtomic(FileLock& lock, std::initializer_list<ContentPiece> pieces);
 
 // Appends to the existing locked file; never creates one. The append is an atomic rewrite (the
 // unchanged head is copied inside the kernel), or in place with the space reserved first and the

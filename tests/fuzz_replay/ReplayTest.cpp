@@ -44,6 +44,7 @@ void Replay(const std::filesystem::path& file, Body body) {
 class SectionCorpus : public ::testing::TestWithParam<std::filesystem::path> {};
 class ProfileCorpus : public ::testing::TestWithParam<std::filesystem::path> {};
 class SearchCorpus : public ::testing::TestWithParam<std::filesystem::path> {};
+class ReadingCorpus : public ::testing::TestWithParam<std::filesystem::path> {};
 
 TEST_P(SectionCorpus, KeepsEveryInvariant) {
     Replay(GetParam(), quorvel::fuzz::RunSectionInput);
@@ -54,6 +55,9 @@ TEST_P(ProfileCorpus, KeepsEveryInvariant) {
 TEST_P(SearchCorpus, KeepsEveryInvariant) {
     Replay(GetParam(), quorvel::fuzz::RunSearchInput);
 }
+TEST_P(ReadingCorpus, KeepsEveryInvariant) {
+    Replay(GetParam(), quorvel::fuzz::RunReadingInput);
+}
 
 // An empty or missing corpus folder leaves a suite without instances, which GoogleTest reports
 // as a failure, so a wrong path cannot pass silently.
@@ -62,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, SectionCorpus, ::testing::ValuesIn(CorpusFiles(
 INSTANTIATE_TEST_SUITE_P(Inputs, ProfileCorpus, ::testing::ValuesIn(CorpusFiles("profile")),
                          TestName);
 INSTANTIATE_TEST_SUITE_P(Inputs, SearchCorpus, ::testing::ValuesIn(CorpusFiles("search")),
+                         TestName);
+INSTANTIATE_TEST_SUITE_P(Inputs, ReadingCorpus, ::testing::ValuesIn(CorpusFiles("reading")),
                          TestName);
 
 } // namespace

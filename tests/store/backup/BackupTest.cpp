@@ -1,5 +1,6 @@
 #include "store/Backup.h"
 
+#include "store/FileFaults.h"
 #include "support/CaseName.h"
 #include "support/CodePageScope.h"
 #include "support/TempDir.h"
@@ -380,6 +381,41 @@ TEST(RestoreBackupCopy, FailedCopyIsReported) {
     EXPECT_EQ(ReadBytes(dir.File("备_work.txt")), "backup");
     EXPECT_EQ(NamesIn(dir.path()), (Names{"work.txt", "备_work.txt"}));
 }
+
+struct CopyFaultCase {
+    const char* name;
+    faults::Call call;
+};
+
+const CopyFaultCase kCopyFaults[] = {
+    {"Copy", faults::Call::Write},
+    {"Fsync", faults::Call::Fsync},
+    {"Rename", faults::Call::Rename},
+};
+
+class FailingBackupCopy : public ::testing::TestWithParam<CopyFaultCase> {
+protected:
+    ~FailingBackupCopy() override { faults::Reset(); }
+};
+
+// The copy goes into a temporary file inside the kernel; a failure at any step keeps the backup
+// made before and leaves nothing beside it.
+TEST_P(FailingBackupCopy, KeepsTheEarlierBackup) {
+    const TempDir dir;
+    const std::string document = dir.File("work.txt");
+    WriteBytes(document, "[#a]\r\nold");
+    ASSERT_EQ(ManualBackupCopy(document), BackupOutcome::Made);
+    WriteBytes(document, "[#a]\r\nnew text");
+    faults::FailAt(GetParam().call, 1);
+    EXPECT_EQ(ManualBackupCopy(document), BackupOutcome::CopyFailed);
+    EXPECT_EQ(ReadBytes(dir.File("手备_work.txt")), "[#a]\r\nold");
+    EXPECT_EQ(NamesIn(dir.path()), (Names{"work.txt", "手备_work.txt"}));
+    faults::Reset();
+    EXPECT_EQ(ManualBackupCopy(document), BackupOutcome::Made);
+    EXPECT_EQ(ReadBytes(dir.File("手备_work.txt")), "[#a]\r\nnew text");
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FailingBackupCopy, ::testing::ValuesIn(kCopyFaults), CaseName());
 
 } // namespace
 } // namespace quorvel::store
