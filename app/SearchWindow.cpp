@@ -2,6 +2,8 @@
 
 #include "store/Path.h"
 #include "ui/ByteCodec.h"
+#include "ui/EditBox.h"
+#include "workspace/Workspace.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,8 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTextLayout>
 #include <QTimer>
 #include <QTreeView>
@@ -28,6 +33,15 @@ constexpr int kProgressDelayMs = 200;
 
 constexpr QSize kWindowSize(660, 380);
 constexpr QPoint kWindowOffset(10, 250);
+// Between a followed line and this window when the window has to make way for it.
+constexpr int kClearance = 8;
+
+// The caret's line across the editor's whole width, in screen pixels.
+QRect CaretLineOnScreen(const QPlainTextEdit& editor) {
+    const QRect caret = editor.cursorRect();
+    return {editor.viewport()->mapToGlobal(QPoint(0, caret.top())),
+            QSize(editor.viewport()->width(), caret.height())};
+}
 
 // The excerpt with each match inside it as (start, length) in the decoded string. Matches start
 // and end on characters, so the pieces decode as the whole does.
@@ -296,9 +310,45 @@ void SearchWindow::FollowRow(int row) {
     if (result.row >= 0) {
         results_->setCurrentIndex(model_->index(result.row, 0));
     }
+    if (result.outcome == workspace::FollowOutcome::Followed) {
+        KeepSelectionInSight();
+    }
     const QString problem = FollowProblem(result.outcome);
     if (!problem.isEmpty()) {
         status_->setText(problem);
+    }
+}
+
+void SearchWindow::WatchOver(QPlainTextEdit* editor) {
+    editor_ = editor;
+}
+
+// The edit box scrolls a selection only just into view, often to its bottom lines, which this
+// window stands over: the line is brought up to the top of the box instead, and where the text
+// ends too soon for that, the window moves below the line or else above it.
+void SearchWindow::KeepSelectionInSight() {
+    if (editor_ == nullptr || !isVisible()) {
+        return;
+    }
+    const auto covered = [this] { return frameGeometry().intersects(CaretLineOnScreen(*editor_)); };
+    if (!covered()) {
+        return;
+    }
+    QScrollBar* bar = editor_->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    editor_->ensureCursorVisible();
+    if (!covered()) {
+        return;
+    }
+    const QRect line = CaretLineOnScreen(*editor_);
+    const QRect frame = frameGeometry();
+    const QRect room = screen()->availableGeometry();
+    const int below = line.bottom() + 1 + kClearance;
+    const int above = line.top() - kClearance - frame.height();
+    if (below + frame.height() <= room.bottom() + 1) {
+        move(frame.left(), below);
+    } else if (above >= room.top()) {
+        move(frame.left(), above);
     }
 }
 
@@ -339,7 +389,8 @@ void SearchWindow::closeEvent(QCloseEvent* event) {
 }
 
 SearchAll::SearchAll(workspace::Workspace& workspace, QWidget* owner)
-    : session_(std::make_unique<workspace::SearchSession>(workspace)), owner_(owner) {}
+    : workspace_(workspace), session_(std::make_unique<workspace::SearchSession>(workspace)),
+      owner_(owner) {}
 
 SearchAll::~SearchAll() {
     delete window_.data();
@@ -348,6 +399,7 @@ SearchAll::~SearchAll() {
 void SearchAll::Open() {
     if (window_ == nullptr) {
         window_ = new SearchWindow(*session_, owner_);
+        window_->WatchOver(workspace_.EditBox().widget());
         // Over the lower part of the main window, so the edit box's top lines stay in sight.
         if (owner_ != nullptr) {
             window_->move(owner_->geometry().topLeft() + kWindowOffset);

@@ -11,6 +11,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTimer;
@@ -65,6 +66,8 @@ public:
     void Search();
     // Follows the row and says in the status line when it could not.
     void FollowRow(int row);
+    // The edit box a followed match is selected in, kept out from under this window; borrowed.
+    void WatchOver(QPlainTextEdit* editor);
 
     QLineEdit* Field() const { return field_; }
     QCheckBox* IgnoreCase() const { return ignoreCase_; }
@@ -79,6 +82,7 @@ private:
     void ShowProgress();
     void ShowStatus();
     void SpanUnreadableRows(int first, int count);
+    void KeepSelectionInSight();
 
     workspace::SearchSession& session_;
     SearchResultsModel* model_ = nullptr;
@@ -89,6 +93,7 @@ private:
     QProgressBar* progress_ = nullptr;
     QLabel* status_ = nullptr;
     QTimer* progressDelay_ = nullptr;
+    QPointer<QPlainTextEdit> editor_;
 };
 
 // 全部查找(&S), Ctrl+Shift+F and the toolbar's search field. Owns the session and the open window
@@ -113,6 +118,7 @@ public:
     SearchWindow* Window() const { return window_.data(); }
 
 private:
+    workspace::Workspace& workspace_;
     std::unique_ptr<workspace::SearchSession> session_;
     QWidget* owner_ = nullptr;
     QPointer<SearchWindow> window_;

@@ -195,6 +195,46 @@ TEST_F(SearchWindowTest, EnterOnARowFollowsIt) {
     EXPECT_EQ(Window().editBox().SelectionStart(), 7 + 7); // "first\r\n" and "中文 "
 }
 
+// A match far down a long label, or in its last lines, is followed into sight: the search window,
+// which stands over the lower part of the main window, never covers the line it selected.
+struct HiddenLineCase {
+    const char* name;
+    int lineOfMatch; // of 120 lines
+};
+
+class FollowIntoSightTest : public SearchWindowTest,
+                            public ::testing::WithParamInterface<HiddenLineCase> {};
+
+TEST_P(FollowIntoSightTest, TheSelectedLineStaysOutFromUnderTheWindow) {
+    std::string label = "[#long]";
+    for (int line = 1; line <= 120; ++line) {
+        label += line == GetParam().lineOfMatch ? "\r\nthe needle" : "\r\nfiller";
+    }
+    a_ = WriteFile("a.txt", "[#x]\r\none two\r\n" + label);
+    b_ = WriteFile("b.txt", "[#p]\r\nnothing");
+    WriteSettings(kSettings);
+    Start();
+    ShowActive();
+    Window().searchAll().OpenAndSearch(QStringLiteral("needle"));
+    ASSERT_TRUE(WaitForTheEnd());
+
+    SearchWin()->FollowRow(0);
+
+    ASSERT_EQ(Window().editBox().SelectedText(), "needle");
+    QPlainTextEdit* edit = Window().editBox().widget();
+    const QRect caret = edit->cursorRect();
+    const QRect line(edit->viewport()->mapToGlobal(QPoint(0, caret.top())),
+                     QSize(edit->viewport()->width(), caret.height()));
+    EXPECT_TRUE(edit->viewport()->rect().contains(caret));
+    EXPECT_FALSE(SearchWin()->frameGeometry().intersects(line))
+        << "line at " << line.top() << ", window from " << SearchWin()->frameGeometry().top();
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, FollowIntoSightTest,
+                         ::testing::Values(HiddenLineCase{"FarDown", 60},
+                                           HiddenLineCase{"LastLine", 120}),
+                         quorvel::testing::CaseName());
+
 // A document changed since the search is searched again before its row is followed; the status
 // line says when the match has gone, and nothing moves.
 TEST_F(SearchWindowTest, SaysSoWhenTheMatchHasGone) {
