@@ -3,6 +3,7 @@
 #include "store/Path.h"
 #include "ui/ByteCodec.h"
 #include "ui/EditBox.h"
+#include "ui/TreeView.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>
@@ -21,9 +22,13 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace quorvel::app {
 namespace {
@@ -35,6 +40,12 @@ constexpr QSize kWindowSize(660, 380);
 constexpr QPoint kWindowOffset(10, 250);
 // Between a followed line and this window when the window has to make way for it.
 constexpr int kClearance = 8;
+
+// The tree's current node in screen pixels.
+QRect CurrentNodeOnScreen(const QTreeWidget& tree) {
+    const QRect item = tree.visualRect(tree.currentIndex());
+    return {tree.viewport()->mapToGlobal(item.topLeft()), item.size()};
+}
 
 // The caret's line across the editor's whole width, in screen pixels.
 QRect CaretLineOnScreen(const QPlainTextEdit& editor) {
@@ -319,36 +330,58 @@ void SearchWindow::FollowRow(int row) {
     }
 }
 
-void SearchWindow::WatchOver(QPlainTextEdit* editor) {
+void SearchWindow::WatchOver(QPlainTextEdit* editor, QTreeWidget* tree) {
     editor_ = editor;
+    tree_ = tree;
 }
 
-// The edit box scrolls a selection only just into view, often to its bottom lines, which this
-// window stands over: the line is brought up to the top of the box instead, and where the text
-// ends too soon for that, the window moves below the line or else above it.
+// The edit box and the tree scroll a selection only just into view, often to their bottom lines,
+// which this window stands over: the match's line and the label's node are brought up to the top
+// instead, and where the text or the tree ends too soon for that, the window moves below them or
+// else above them.
 void SearchWindow::KeepSelectionInSight() {
-    if (editor_ == nullptr || !isVisible()) {
+    if (!isVisible()) {
         return;
     }
-    const auto covered = [this] { return frameGeometry().intersects(CaretLineOnScreen(*editor_)); };
-    if (!covered()) {
-        return;
+    std::vector<QRect> selected;
+    if (tree_ != nullptr) {
+        if (frameGeometry().intersects(CurrentNodeOnScreen(*tree_))) {
+            tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtTop);
+        }
+        selected.push_back(CurrentNodeOnScreen(*tree_));
     }
-    QScrollBar* bar = editor_->verticalScrollBar();
-    bar->setValue(bar->maximum());
-    editor_->ensureCursorVisible();
-    if (!covered()) {
-        return;
+    if (editor_ != nullptr) {
+        if (frameGeometry().intersects(CaretLineOnScreen(*editor_))) {
+            QScrollBar* bar = editor_->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            editor_->ensureCursorVisible();
+        }
+        selected.push_back(CaretLineOnScreen(*editor_));
     }
-    const QRect line = CaretLineOnScreen(*editor_);
+    // The nearest place, just below or above one of them, where the window covers none of them.
     const QRect frame = frameGeometry();
     const QRect room = screen()->availableGeometry();
-    const int below = line.bottom() + 1 + kClearance;
-    const int above = line.top() - kClearance - frame.height();
-    if (below + frame.height() <= room.bottom() + 1) {
-        move(frame.left(), below);
-    } else if (above >= room.top()) {
-        move(frame.left(), above);
+    const auto coversNone = [&selected](const QRect& place) {
+        return std::none_of(selected.begin(), selected.end(),
+                            [&place](const QRect& rect) { return place.intersects(rect); });
+    };
+    if (coversNone(frame)) {
+        return;
+    }
+    std::optional<int> best;
+    for (const QRect& rect : selected) {
+        for (const int top :
+             {rect.bottom() + 1 + kClearance, rect.top() - kClearance - frame.height()}) {
+            const QRect place(QPoint(frame.left(), top), frame.size());
+            const bool fits = place.top() >= room.top() && place.bottom() <= room.bottom();
+            if (fits && coversNone(place) &&
+                (!best || std::abs(top - frame.top()) < std::abs(*best - frame.top()))) {
+                best = top;
+            }
+        }
+    }
+    if (best) {
+        move(frame.left(), *best);
     }
 }
 
@@ -399,7 +432,7 @@ SearchAll::~SearchAll() {
 void SearchAll::Open() {
     if (window_ == nullptr) {
         window_ = new SearchWindow(*session_, owner_);
-        window_->WatchOver(workspace_.EditBox().widget());
+        window_->WatchOver(workspace_.EditBox().widget(), workspace_.Tree().widget());
         // Over the lower part of the main window, so the edit box's top lines stay in sight.
         if (owner_ != nullptr) {
             window_->move(owner_->geometry().topLeft() + kWindowOffset);

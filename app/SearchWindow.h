@@ -16,6 +16,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class QTreeView;
+class QTreeWidget;
 
 // The window "全部查找": a text, the case switch and 查找 over every document in the tree, the
 // matching lines as they are found, and a row followed into the tree and the edit box on a double
@@ -66,8 +67,9 @@ public:
     void Search();
     // Follows the row and says in the status line when it could not.
     void FollowRow(int row);
-    // The edit box a followed match is selected in, kept out from under this window; borrowed.
-    void WatchOver(QPlainTextEdit* editor);
+    // The edit box a followed match is selected in and the tree its label is selected in, kept
+    // out from under this window; borrowed.
+    void WatchOver(QPlainTextEdit* editor, QTreeWidget* tree);
 
     QLineEdit* Field() const { return field_; }
     QCheckBox* IgnoreCase() const { return ignoreCase_; }
@@ -94,6 +96,7 @@ private:
     QLabel* status_ = nullptr;
     QTimer* progressDelay_ = nullptr;
     QPointer<QPlainTextEdit> editor_;
+    QPointer<QTreeWidget> tree_;
 };
 
 // 全部查找(&S), Ctrl+Shift+F and the toolbar's search field. Owns the session and the open window

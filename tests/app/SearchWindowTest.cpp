@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
+#include <QTreeWidget>
 
 namespace quorvel::app::testing {
 namespace {
@@ -195,22 +196,29 @@ TEST_F(SearchWindowTest, EnterOnARowFollowsIt) {
     EXPECT_EQ(Window().editBox().SelectionStart(), 7 + 7); // "first\r\n" and "中文 "
 }
 
-// A match far down a long label, or in its last lines, is followed into sight: the search window,
-// which stands over the lower part of the main window, never covers the line it selected.
+// A match far down a long label, or in its last lines, or in a label far down a long tree, is
+// followed into sight: the search window, which stands over the lower part of the main window,
+// never covers the line it selected nor the label's node.
 struct HiddenLineCase {
     const char* name;
-    int lineOfMatch; // of 120 lines
+    int labelOfMatch; // of 60 labels
+    int lineOfMatch;  // of 120 lines
 };
 
 class FollowIntoSightTest : public SearchWindowTest,
                             public ::testing::WithParamInterface<HiddenLineCase> {};
 
-TEST_P(FollowIntoSightTest, TheSelectedLineStaysOutFromUnderTheWindow) {
-    std::string label = "[#long]";
-    for (int line = 1; line <= 120; ++line) {
-        label += line == GetParam().lineOfMatch ? "\r\nthe needle" : "\r\nfiller";
+TEST_P(FollowIntoSightTest, TheSelectionStaysOutFromUnderTheWindow) {
+    std::string labels;
+    for (int label = 1; label <= 60; ++label) {
+        labels += "[#l" + std::to_string(label) + "]";
+        for (int line = 1; line <= 120; ++line) {
+            const bool match = label == GetParam().labelOfMatch && line == GetParam().lineOfMatch;
+            labels += match ? "\r\nthe needle" : "\r\nfiller";
+        }
+        labels += "\r\n";
     }
-    a_ = WriteFile("a.txt", "[#x]\r\none two\r\n" + label);
+    a_ = WriteFile("a.txt", "[#x]\r\none two\r\n" + labels);
     b_ = WriteFile("b.txt", "[#p]\r\nnothing");
     WriteSettings(kSettings);
     Start();
@@ -221,18 +229,26 @@ TEST_P(FollowIntoSightTest, TheSelectedLineStaysOutFromUnderTheWindow) {
     SearchWin()->FollowRow(0);
 
     ASSERT_EQ(Window().editBox().SelectedText(), "needle");
+    const QRect window = SearchWin()->frameGeometry();
     QPlainTextEdit* edit = Window().editBox().widget();
     const QRect caret = edit->cursorRect();
     const QRect line(edit->viewport()->mapToGlobal(QPoint(0, caret.top())),
                      QSize(edit->viewport()->width(), caret.height()));
     EXPECT_TRUE(edit->viewport()->rect().contains(caret));
-    EXPECT_FALSE(SearchWin()->frameGeometry().intersects(line))
-        << "line at " << line.top() << ", window from " << SearchWin()->frameGeometry().top();
+    EXPECT_FALSE(window.intersects(line))
+        << "line at " << line.top() << ", window from " << window.top();
+    QTreeWidget* tree = Window().tree().widget();
+    const QRect item = tree->visualRect(tree->currentIndex());
+    const QRect node(tree->viewport()->mapToGlobal(item.topLeft()), item.size());
+    EXPECT_TRUE(tree->viewport()->rect().contains(item));
+    EXPECT_FALSE(window.intersects(node))
+        << "node at " << node.top() << ", window from " << window.top();
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, FollowIntoSightTest,
-                         ::testing::Values(HiddenLineCase{"FarDown", 60},
-                                           HiddenLineCase{"LastLine", 120}),
+                         ::testing::Values(HiddenLineCase{"FarDown", 1, 60},
+                                           HiddenLineCase{"LastLine", 1, 120},
+                                           HiddenLineCase{"LabelFarDown", 45, 3}),
                          quorvel::testing::CaseName());
 
 // A document changed since the search is searched again before its row is followed; the status
