@@ -323,6 +323,8 @@ void SearchWindow::FollowRow(int row) {
     }
     if (result.outcome == workspace::FollowOutcome::Followed) {
         KeepSelectionInSight();
+        // The problem of a row followed before no longer holds.
+        ShowStatus();
     }
     const QString problem = FollowProblem(result.outcome);
     if (!problem.isEmpty()) {

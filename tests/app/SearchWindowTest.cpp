@@ -267,6 +267,29 @@ TEST_F(SearchWindowTest, SaysSoWhenTheMatchHasGone) {
     EXPECT_EQ(Window().workspace().CurrentDocument(), a_);
 }
 
+// A row followed after one that could not be: the status line shows the counts again, not the
+// problem of the row before.
+TEST_F(SearchWindowTest, AFollowedRowClearsTheProblemOfTheRowBefore) {
+    a_ = WriteFile("a.txt", "[#x]\r\none two\r\n[#y]\r\nother needle");
+    b_ = WriteFile("b.txt", "[#p]\r\nfirst needle");
+    WriteSettings(kSettings);
+    Start();
+    ShowActive();
+    Window().searchAll().OpenAndSearch(QStringLiteral("needle"));
+    ASSERT_TRUE(WaitForTheEnd());
+    const QString counts = SearchWin()->Status()->text();
+    WriteFile("b.txt", "[#p]\r\nfirst");
+    SearchWin()->FollowRow(1);
+    ASSERT_EQ(SearchWin()->Status()->text(), QStringLiteral("文档已更改，这一处已找不到"));
+
+    SearchWin()->FollowRow(0);
+
+    EXPECT_EQ(Window().workspace().CurrentLabel(), "y");
+    EXPECT_EQ(SearchWin()->Status()->text(),
+              QStringLiteral("1 处匹配，1 个文档，用时 %1 毫秒").arg(Session().Elapsed().count()));
+    EXPECT_TRUE(counts.startsWith(QStringLiteral("2 处匹配，2 个文档")));
+}
+
 // Closing the window stops the search; a later window shows what the session kept.
 TEST_F(SearchWindowTest, ClosingTheWindowStopsTheSearch) {
     StartOnLabelX();
