@@ -41,6 +41,13 @@ constexpr QPoint kWindowOffset(10, 250);
 // Between a followed line and this window when the window has to make way for it.
 constexpr int kClearance = 8;
 
+// Where a window of that size, asked to stand at wanted, stands wholly inside room (or at its top
+// left corner when it is larger).
+QPoint OnScreen(QPoint wanted, QSize size, const QRect& room) {
+    return {std::max(room.left(), std::min(wanted.x(), room.right() + 1 - size.width())),
+            std::max(room.top(), std::min(wanted.y(), room.bottom() + 1 - size.height()))};
+}
+
 // The tree's current node in screen pixels.
 QRect CurrentNodeOnScreen(const QTreeWidget& tree) {
     const QRect item = tree.visualRect(tree.currentIndex());
@@ -432,17 +439,25 @@ SearchAll::~SearchAll() {
 }
 
 void SearchAll::Open() {
-    if (window_ == nullptr) {
+    const bool fresh = window_ == nullptr;
+    if (fresh) {
         window_ = new SearchWindow(*session_, owner_);
         window_->WatchOver(workspace_.EditBox().widget(), workspace_.Tree().widget());
         // Over the lower part of the main window, so the edit box's top lines stay in sight.
         if (owner_ != nullptr) {
-            window_->move(owner_->geometry().topLeft() + kWindowOffset);
+            window_->move(OnScreen(owner_->geometry().topLeft() + kWindowOffset,
+                                   window_->frameGeometry().size(),
+                                   owner_->screen()->availableGeometry()));
         }
         // Esc and the like close through done(): the search stops with the window.
         connect(window_, &QDialog::finished, session_.get(), &workspace::SearchSession::Cancel);
     }
     window_->show();
+    // Its frame is known once shown; the frame too stays on the screen.
+    if (fresh && owner_ != nullptr) {
+        window_->move(OnScreen(window_->frameGeometry().topLeft(), window_->frameGeometry().size(),
+                               owner_->screen()->availableGeometry()));
+    }
     window_->raise();
     window_->activateWindow();
     window_->Field()->setFocus();

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
@@ -250,6 +251,24 @@ INSTANTIATE_TEST_SUITE_P(Places, FollowIntoSightTest,
                                            HiddenLineCase{"LastLine", 1, 120},
                                            HiddenLineCase{"LabelFarDown", 45, 3}),
                          quorvel::testing::CaseName());
+
+// The window opens over the lower part of the main window, but wholly on the screen, wherever the
+// main window stands.
+TEST_F(SearchWindowTest, OpensWhollyOnTheScreen) {
+    StartOnLabelX();
+    const QRect room = Window().screen()->availableGeometry();
+    Window().move(room.right() - Window().frameGeometry().width() / 2,
+                  room.bottom() - Window().frameGeometry().height() / 3);
+
+    Window().searchAll().Open();
+
+    ASSERT_NE(SearchWin(), nullptr);
+    EXPECT_TRUE(room.contains(SearchWin()->frameGeometry()))
+        << "window at " << SearchWin()->frameGeometry().x() << ","
+        << SearchWin()->frameGeometry().y() << " size " << SearchWin()->frameGeometry().width()
+        << "x" << SearchWin()->frameGeometry().height() << ", screen " << room.width() << "x"
+        << room.height();
+}
 
 // A document changed since the search is searched again before its row is followed; the status
 // line says when the match has gone, and nothing moves.
