@@ -24,6 +24,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <optional>
 
 namespace quorvel::app::testing {
 namespace {
@@ -206,20 +207,33 @@ struct HiddenLineCase {
     int lineOfMatch;  // of 120 lines
 };
 
-class FollowIntoSightTest : public SearchWindowTest,
-                            public ::testing::WithParamInterface<HiddenLineCase> {};
-
-TEST_P(FollowIntoSightTest, TheSelectionStaysOutFromUnderTheWindow) {
-    std::string labels;
+// 60 labels of 120 lines, "the needle" on one line of one label, every other line "filler".
+std::string LongNotebook(const HiddenLineCase& c) {
+    std::string labels = "[#x]\r\none two\r\n";
     for (int label = 1; label <= 60; ++label) {
         labels += "[#l" + std::to_string(label) + "]";
         for (int line = 1; line <= 120; ++line) {
-            const bool match = label == GetParam().labelOfMatch && line == GetParam().lineOfMatch;
+            const bool match = label == c.labelOfMatch && line == c.lineOfMatch;
             labels += match ? "\r\nthe needle" : "\r\nfiller";
         }
         labels += "\r\n";
     }
-    a_ = WriteFile("a.txt", "[#x]\r\none two\r\n" + labels);
+    return labels;
+}
+
+// A rectangle of a scroll area's viewport on the screen, or nothing when it is scrolled out.
+std::optional<QRect> ShownOnScreen(const QAbstractScrollArea& area, const QRect& inViewport) {
+    if (!area.viewport()->rect().contains(inViewport)) {
+        return std::nullopt;
+    }
+    return QRect(area.viewport()->mapToGlobal(inViewport.topLeft()), inViewport.size());
+}
+
+class FollowIntoSightTest : public SearchWindowTest,
+                            public ::testing::WithParamInterface<HiddenLineCase> {};
+
+TEST_P(FollowIntoSightTest, TheSelectionStaysOutFromUnderTheWindow) {
+    a_ = WriteFile("a.txt", LongNotebook(GetParam()));
     b_ = WriteFile("b.txt", "[#p]\r\nnothing");
     WriteSettings(kSettings);
     Start();
@@ -233,17 +247,16 @@ TEST_P(FollowIntoSightTest, TheSelectionStaysOutFromUnderTheWindow) {
     const QRect window = SearchWin()->frameGeometry();
     QPlainTextEdit* edit = Window().editBox().widget();
     const QRect caret = edit->cursorRect();
-    const QRect line(edit->viewport()->mapToGlobal(QPoint(0, caret.top())),
-                     QSize(edit->viewport()->width(), caret.height()));
-    EXPECT_TRUE(edit->viewport()->rect().contains(caret));
-    EXPECT_FALSE(window.intersects(line))
-        << "line at " << line.top() << ", window from " << window.top();
+    const std::optional<QRect> line =
+        ShownOnScreen(*edit, QRect(0, caret.top(), edit->viewport()->width(), caret.height()));
+    ASSERT_TRUE(line.has_value());
+    EXPECT_FALSE(window.intersects(*line))
+        << "line at " << line->top() << ", window from " << window.top();
     QTreeWidget* tree = Window().tree().widget();
-    const QRect item = tree->visualRect(tree->currentIndex());
-    const QRect node(tree->viewport()->mapToGlobal(item.topLeft()), item.size());
-    EXPECT_TRUE(tree->viewport()->rect().contains(item));
-    EXPECT_FALSE(window.intersects(node))
-        << "node at " << node.top() << ", window from " << window.top();
+    const std::optional<QRect> node = ShownOnScreen(*tree, tree->visualRect(tree->currentIndex()));
+    ASSERT_TRUE(node.has_value());
+    EXPECT_FALSE(window.intersects(*node))
+        << "node at " << node->top() << ", window from " << window.top();
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, FollowIntoSightTest,
