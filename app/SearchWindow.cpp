@@ -225,11 +225,19 @@ void MatchHighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     layout.endLayout();
 
     const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+    // A first match past the column's edge would not be seen: the line is then shown from a
+    // little before it.
+    const QPoint first = highlights.front().toPoint();
+    const qreal firstEnd = line.cursorToX(first.x() + first.y());
+    const qreal shift = firstEnd > area.width()
+                            ? std::max<qreal>(0, line.cursorToX(first.x()) - area.width() / 4.0)
+                            : 0;
     const bool selected = (item.state & QStyle::State_Selected) != 0;
     painter->save();
     painter->setClipRect(area);
     painter->setPen(item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    layout.draw(painter, QPointF(area.left(), area.top() + (area.height() - line.height()) / 2));
+    layout.draw(painter,
+                QPointF(area.left() - shift, area.top() + (area.height() - line.height()) / 2));
     painter->restore();
 }
 

@@ -322,6 +322,34 @@ TEST_F(SearchWindowTest, AFollowedRowClearsTheProblemOfTheRowBefore) {
     EXPECT_TRUE(counts.startsWith(QStringLiteral("2 处匹配，2 个文档")));
 }
 
+// A match far along a long line is still seen in the row: the line is shown from a little before
+// it rather than from its start, past the column's edge.
+TEST_F(SearchWindowTest, AMatchFarAlongALongLineIsMarkedInSight) {
+    a_ = WriteFile("a.txt", "[#x]\r\none two\r\n[#y]\r\n" + std::string(600, 'w') + " needle end");
+    b_ = WriteFile("b.txt", "[#p]\r\nnothing");
+    WriteSettings(kSettings);
+    Start();
+    ShowActive();
+    Window().searchAll().OpenAndSearch(QStringLiteral("needle"));
+    ASSERT_TRUE(WaitForTheEnd());
+    QTreeView* results = SearchWin()->Results();
+    ASSERT_EQ(results->model()->rowCount(), 1);
+    results->clearSelection();
+    results->setCurrentIndex({});
+
+    const QImage shown = results->viewport()->grab().toImage();
+
+    const QRect cell =
+        results->visualRect(results->model()->index(0, SearchResultsModel::TextColumn));
+    int marked = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= std::min(cell.right(), shown.width() - 1); ++x) {
+            marked += shown.pixelColor(x, y) == QColor(255, 230, 0) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(marked, 0);
+}
+
 // Closing the window stops the search; a later window shows what the session kept.
 TEST_F(SearchWindowTest, ClosingTheWindowStopsTheSearch) {
     StartOnLabelX();
