@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -431,6 +432,18 @@ void SearchWindow::SpanUnreadableRows(int first, int count) {
             results_->setFirstColumnSpanned(row, {}, true);
         }
     }
+}
+
+// 查找 is no default button, so that Enter in the field searches once; Enter on the button itself,
+// which the button leaves to the dialog, searches too.
+void SearchWindow::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        focusWidget() == searchButton_) {
+        Search();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void SearchWindow::closeEvent(QCloseEvent* event) {

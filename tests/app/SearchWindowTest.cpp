@@ -350,6 +350,23 @@ TEST_F(SearchWindowTest, AMatchFarAlongALongLineIsMarkedInSight) {
     EXPECT_GT(marked, 0);
 }
 
+// From the keyboard alone: Enter on 查找, reached with Tab from the field, searches as a click
+// does.
+TEST_F(SearchWindowTest, EnterOnTheSearchButtonSearches) {
+    StartOnLabelX();
+    Window().searchAll().Open();
+    QTest::keyClicks(SearchWin()->Field(), QStringLiteral("needle"));
+    auto* button = SearchWin()->findChild<QPushButton*>(QStringLiteral("searchButton"));
+    ASSERT_NE(button, nullptr);
+    button->setFocus();
+
+    QTest::keyClick(button, Qt::Key_Return);
+
+    EXPECT_EQ(Session().Needle(), "needle");
+    ASSERT_TRUE(WaitForTheEnd());
+    EXPECT_EQ(SearchWin()->Results()->model()->rowCount(), 1);
+}
+
 // Closing the window stops the search; a later window shows what the session kept.
 TEST_F(SearchWindowTest, ClosingTheWindowStopsTheSearch) {
     StartOnLabelX();
