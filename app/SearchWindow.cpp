@@ -2,23 +2,34 @@
 
 #include "store/Path.h"
 #include "ui/ByteCodec.h"
+#include "ui/EditBox.h"
+#include "ui/TreeView.h"
+#include "workspace/Workspace.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTextLayout>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace quorvel::app {
 namespace {
@@ -28,6 +39,28 @@ constexpr int kProgressDelayMs = 200;
 
 constexpr QSize kWindowSize(660, 380);
 constexpr QPoint kWindowOffset(10, 250);
+// Between a followed line and this window when the window has to make way for it.
+constexpr int kClearance = 8;
+
+// Where a window of that size, asked to stand at wanted, stands wholly inside room (or at its top
+// left corner when it is larger).
+QPoint OnScreen(QPoint wanted, QSize size, const QRect& room) {
+    return {std::max(room.left(), std::min(wanted.x(), room.right() + 1 - size.width())),
+            std::max(room.top(), std::min(wanted.y(), room.bottom() + 1 - size.height()))};
+}
+
+// The tree's current node in screen pixels.
+QRect CurrentNodeOnScreen(const QTreeWidget& tree) {
+    const QRect item = tree.visualRect(tree.currentIndex());
+    return {tree.viewport()->mapToGlobal(item.topLeft()), item.size()};
+}
+
+// The caret's line across the editor's whole width, in screen pixels.
+QRect CaretLineOnScreen(const QPlainTextEdit& editor) {
+    const QRect caret = editor.cursorRect();
+    return {editor.viewport()->mapToGlobal(QPoint(0, caret.top())),
+            QSize(editor.viewport()->width(), caret.height())};
+}
 
 // The excerpt with each match inside it as (start, length) in the decoded string. Matches start
 // and end on characters, so the pieces decode as the whole does.
@@ -193,11 +226,19 @@ void MatchHighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     layout.endLayout();
 
     const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+    // A first match past the column's edge would not be seen: the line is then shown from a
+    // little before it.
+    const QPoint first = highlights.front().toPoint();
+    const qreal firstEnd = line.cursorToX(first.x() + first.y());
+    const qreal shift = firstEnd > area.width()
+                            ? std::max<qreal>(0, line.cursorToX(first.x()) - area.width() / 4.0)
+                            : 0;
     const bool selected = (item.state & QStyle::State_Selected) != 0;
     painter->save();
     painter->setClipRect(area);
     painter->setPen(item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    layout.draw(painter, QPointF(area.left(), area.top() + (area.height() - line.height()) / 2));
+    layout.draw(painter,
+                QPointF(area.left() - shift, area.top() + (area.height() - line.height()) / 2));
     painter->restore();
 }
 
@@ -296,9 +337,69 @@ void SearchWindow::FollowRow(int row) {
     if (result.row >= 0) {
         results_->setCurrentIndex(model_->index(result.row, 0));
     }
+    if (result.outcome == workspace::FollowOutcome::Followed) {
+        KeepSelectionInSight();
+        // The problem of a row followed before no longer holds.
+        ShowStatus();
+    }
     const QString problem = FollowProblem(result.outcome);
     if (!problem.isEmpty()) {
         status_->setText(problem);
+    }
+}
+
+void SearchWindow::WatchOver(QPlainTextEdit* editor, QTreeWidget* tree) {
+    editor_ = editor;
+    tree_ = tree;
+}
+
+// The edit box and the tree scroll a selection only just into view, often to their bottom lines,
+// which this window stands over: the match's line and the label's node are brought up to the top
+// instead, and where the text or the tree ends too soon for that, the window moves below them or
+// else above them.
+void SearchWindow::KeepSelectionInSight() {
+    if (!isVisible()) {
+        return;
+    }
+    std::vector<QRect> selected;
+    if (tree_ != nullptr) {
+        if (frameGeometry().intersects(CurrentNodeOnScreen(*tree_))) {
+            tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtTop);
+        }
+        selected.push_back(CurrentNodeOnScreen(*tree_));
+    }
+    if (editor_ != nullptr) {
+        if (frameGeometry().intersects(CaretLineOnScreen(*editor_))) {
+            QScrollBar* bar = editor_->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            editor_->ensureCursorVisible();
+        }
+        selected.push_back(CaretLineOnScreen(*editor_));
+    }
+    // The nearest place, just below or above one of them, where the window covers none of them.
+    const QRect frame = frameGeometry();
+    const QRect room = screen()->availableGeometry();
+    const auto coversNone = [&selected](const QRect& place) {
+        return std::none_of(selected.begin(), selected.end(),
+                            [&place](const QRect& rect) { return place.intersects(rect); });
+    };
+    if (coversNone(frame)) {
+        return;
+    }
+    std::optional<int> best;
+    for (const QRect& rect : selected) {
+        for (const int top :
+             {rect.bottom() + 1 + kClearance, rect.top() - kClearance - frame.height()}) {
+            const QRect place(QPoint(frame.left(), top), frame.size());
+            const bool fits = place.top() >= room.top() && place.bottom() <= room.bottom();
+            if (fits && coversNone(place) &&
+                (!best || std::abs(top - frame.top()) < std::abs(*best - frame.top()))) {
+                best = top;
+            }
+        }
+    }
+    if (best) {
+        move(frame.left(), *best);
     }
 }
 
@@ -333,29 +434,51 @@ void SearchWindow::SpanUnreadableRows(int first, int count) {
     }
 }
 
+// 查找 is no default button, so that Enter in the field searches once; Enter on the button itself,
+// which the button leaves to the dialog, searches too.
+void SearchWindow::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        focusWidget() == searchButton_) {
+        Search();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void SearchWindow::closeEvent(QCloseEvent* event) {
     session_.Cancel();
     QDialog::closeEvent(event);
 }
 
 SearchAll::SearchAll(workspace::Workspace& workspace, QWidget* owner)
-    : session_(std::make_unique<workspace::SearchSession>(workspace)), owner_(owner) {}
+    : workspace_(workspace), session_(std::make_unique<workspace::SearchSession>(workspace)),
+      owner_(owner) {}
 
 SearchAll::~SearchAll() {
     delete window_.data();
 }
 
 void SearchAll::Open() {
-    if (window_ == nullptr) {
+    const bool fresh = window_ == nullptr;
+    if (fresh) {
         window_ = new SearchWindow(*session_, owner_);
+        window_->WatchOver(workspace_.EditBox().widget(), workspace_.Tree().widget());
         // Over the lower part of the main window, so the edit box's top lines stay in sight.
         if (owner_ != nullptr) {
-            window_->move(owner_->geometry().topLeft() + kWindowOffset);
+            window_->move(OnScreen(owner_->geometry().topLeft() + kWindowOffset,
+                                   window_->frameGeometry().size(),
+                                   owner_->screen()->availableGeometry()));
         }
         // Esc and the like close through done(): the search stops with the window.
         connect(window_, &QDialog::finished, session_.get(), &workspace::SearchSession::Cancel);
     }
     window_->show();
+    // Its frame is known once shown; the frame too stays on the screen.
+    if (fresh && owner_ != nullptr) {
+        window_->move(OnScreen(window_->frameGeometry().topLeft(), window_->frameGeometry().size(),
+                               owner_->screen()->availableGeometry()));
+    }
     window_->raise();
     window_->activateWindow();
     window_->Field()->setFocus();

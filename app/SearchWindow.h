@@ -11,10 +11,12 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTimer;
 class QTreeView;
+class QTreeWidget;
 
 // The window "全部查找": a text, the case switch and 查找 over every document in the tree, the
 // matching lines as they are found, and a row followed into the tree and the edit box on a double
@@ -65,6 +67,9 @@ public:
     void Search();
     // Follows the row and says in the status line when it could not.
     void FollowRow(int row);
+    // The edit box a followed match is selected in and the tree its label is selected in, kept
+    // out from under this window; borrowed.
+    void WatchOver(QPlainTextEdit* editor, QTreeWidget* tree);
 
     QLineEdit* Field() const { return field_; }
     QCheckBox* IgnoreCase() const { return ignoreCase_; }
@@ -74,11 +79,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ShowProgress();
     void ShowStatus();
     void SpanUnreadableRows(int first, int count);
+    void KeepSelectionInSight();
 
     workspace::SearchSession& session_;
     SearchResultsModel* model_ = nullptr;
@@ -89,6 +96,8 @@ private:
     QProgressBar* progress_ = nullptr;
     QLabel* status_ = nullptr;
     QTimer* progressDelay_ = nullptr;
+    QPointer<QPlainTextEdit> editor_;
+    QPointer<QTreeWidget> tree_;
 };
 
 // 全部查找(&S), Ctrl+Shift+F and the toolbar's search field. Owns the session and the open window
@@ -113,6 +122,7 @@ public:
     SearchWindow* Window() const { return window_.data(); }
 
 private:
+    workspace::Workspace& workspace_;
     std::unique_ptr<workspace::SearchSession> session_;
     QWidget* owner_ = nullptr;
     QPointer<SearchWindow> window_;

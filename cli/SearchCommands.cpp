@@ -3,6 +3,7 @@
 #include "store/NotesSearch.h"
 #include "store/Settings.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <variant>
@@ -12,6 +13,8 @@ namespace quorvel::cli {
 namespace {
 
 constexpr std::string_view kRegistryOption = "--registry";
+constexpr std::string_view kRegistryAlone =
+    "--registry takes exactly one INI, and no DOC beside it";
 // Output is gathered and written in pieces of this size, not a write per line.
 constexpr std::size_t kOutputPiece = std::size_t{256} << 10;
 
@@ -77,13 +80,17 @@ std::variant<SearchRequest, std::string> ParseSearch(std::span<const Text> argum
     const std::span<const Text> rest = arguments.subspan(next);
     if (!rest.empty() && rest[0] == kRegistryOption) {
         if (rest.size() != 2) {
-            return std::string("--registry takes exactly one INI, and no DOC beside it");
+            return std::string(kRegistryAlone);
         }
         request.registryFile = rest[1];
         return request;
     }
     if (rest.empty()) {
         return std::string("search needs a DOC or --registry INI");
+    }
+    // After a DOC it is still the option, never a document of that name (./--registry is one).
+    if (std::find(rest.begin(), rest.end(), kRegistryOption) != rest.end()) {
+        return std::string(kRegistryAlone);
     }
     request.documents = rest;
     return request;

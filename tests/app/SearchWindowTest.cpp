@@ -19,9 +19,12 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <optional>
 
 namespace quorvel::app::testing {
 namespace {
@@ -195,6 +198,91 @@ TEST_F(SearchWindowTest, EnterOnARowFollowsIt) {
     EXPECT_EQ(Window().editBox().SelectionStart(), 7 + 7); // "first\r\n" and "中文 "
 }
 
+// A match far down a long label, or in its last lines, or in a label far down a long tree, is
+// followed into sight: the search window, which stands over the lower part of the main window,
+// never covers the line it selected nor the label's node.
+struct HiddenLineCase {
+    const char* name;
+    int labelOfMatch; // of 60 labels
+    int lineOfMatch;  // of 120 lines
+};
+
+// 60 labels of 120 lines, "the needle" on one line of one label, every other line "filler".
+std::string LongNotebook(const HiddenLineCase& c) {
+    std::string labels = "[#x]\r\none two\r\n";
+    for (int label = 1; label <= 60; ++label) {
+        labels += "[#l" + std::to_string(label) + "]";
+        for (int line = 1; line <= 120; ++line) {
+            const bool match = label == c.labelOfMatch && line == c.lineOfMatch;
+            labels += match ? "\r\nthe needle" : "\r\nfiller";
+        }
+        labels += "\r\n";
+    }
+    return labels;
+}
+
+// A rectangle of a scroll area's viewport on the screen, or nothing when it is scrolled out.
+std::optional<QRect> ShownOnScreen(const QAbstractScrollArea& area, const QRect& inViewport) {
+    if (!area.viewport()->rect().contains(inViewport)) {
+        return std::nullopt;
+    }
+    return QRect(area.viewport()->mapToGlobal(inViewport.topLeft()), inViewport.size());
+}
+
+class FollowIntoSightTest : public SearchWindowTest,
+                            public ::testing::WithParamInterface<HiddenLineCase> {};
+
+TEST_P(FollowIntoSightTest, TheSelectionStaysOutFromUnderTheWindow) {
+    a_ = WriteFile("a.txt", LongNotebook(GetParam()));
+    b_ = WriteFile("b.txt", "[#p]\r\nnothing");
+    WriteSettings(kSettings);
+    Start();
+    ShowActive();
+    Window().searchAll().OpenAndSearch(QStringLiteral("needle"));
+    ASSERT_TRUE(WaitForTheEnd());
+
+    SearchWin()->FollowRow(0);
+
+    ASSERT_EQ(Window().editBox().SelectedText(), "needle");
+    const QRect window = SearchWin()->frameGeometry();
+    QPlainTextEdit* edit = Window().editBox().widget();
+    const QRect caret = edit->cursorRect();
+    const std::optional<QRect> line =
+        ShownOnScreen(*edit, QRect(0, caret.top(), edit->viewport()->width(), caret.height()));
+    ASSERT_TRUE(line.has_value());
+    EXPECT_FALSE(window.intersects(*line))
+        << "line at " << line->top() << ", window from " << window.top();
+    QTreeWidget* tree = Window().tree().widget();
+    const std::optional<QRect> node = ShownOnScreen(*tree, tree->visualRect(tree->currentIndex()));
+    ASSERT_TRUE(node.has_value());
+    EXPECT_FALSE(window.intersects(*node))
+        << "node at " << node->top() << ", window from " << window.top();
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, FollowIntoSightTest,
+                         ::testing::Values(HiddenLineCase{"FarDown", 1, 60},
+                                           HiddenLineCase{"LastLine", 1, 120},
+                                           HiddenLineCase{"LabelFarDown", 45, 3}),
+                         quorvel::testing::CaseName());
+
+// The window opens over the lower part of the main window, but wholly on the screen, wherever the
+// main window stands.
+TEST_F(SearchWindowTest, OpensWhollyOnTheScreen) {
+    StartOnLabelX();
+    const QRect room = Window().screen()->availableGeometry();
+    Window().move(room.right() - Window().frameGeometry().width() / 2,
+                  room.bottom() - Window().frameGeometry().height() / 3);
+
+    Window().searchAll().Open();
+
+    ASSERT_NE(SearchWin(), nullptr);
+    EXPECT_TRUE(room.contains(SearchWin()->frameGeometry()))
+        << "window at " << SearchWin()->frameGeometry().x() << ","
+        << SearchWin()->frameGeometry().y() << " size " << SearchWin()->frameGeometry().width()
+        << "x" << SearchWin()->frameGeometry().height() << ", screen " << room.width() << "x"
+        << room.height();
+}
+
 // A document changed since the search is searched again before its row is followed; the status
 // line says when the match has gone, and nothing moves.
 TEST_F(SearchWindowTest, SaysSoWhenTheMatchHasGone) {
@@ -209,6 +297,74 @@ TEST_F(SearchWindowTest, SaysSoWhenTheMatchHasGone) {
     EXPECT_EQ(SearchWin()->Results()->model()->rowCount(), 0);
     EXPECT_EQ(Window().workspace().CurrentLabel(), "x");
     EXPECT_EQ(Window().workspace().CurrentDocument(), a_);
+}
+
+// A row followed after one that could not be: the status line shows the counts again, not the
+// problem of the row before.
+TEST_F(SearchWindowTest, AFollowedRowClearsTheProblemOfTheRowBefore) {
+    a_ = WriteFile("a.txt", "[#x]\r\none two\r\n[#y]\r\nother needle");
+    b_ = WriteFile("b.txt", "[#p]\r\nfirst needle");
+    WriteSettings(kSettings);
+    Start();
+    ShowActive();
+    Window().searchAll().OpenAndSearch(QStringLiteral("needle"));
+    ASSERT_TRUE(WaitForTheEnd());
+    const QString counts = SearchWin()->Status()->text();
+    WriteFile("b.txt", "[#p]\r\nfirst");
+    SearchWin()->FollowRow(1);
+    ASSERT_EQ(SearchWin()->Status()->text(), QStringLiteral("文档已更改，这一处已找不到"));
+
+    SearchWin()->FollowRow(0);
+
+    EXPECT_EQ(Window().workspace().CurrentLabel(), "y");
+    EXPECT_EQ(SearchWin()->Status()->text(),
+              QStringLiteral("1 处匹配，1 个文档，用时 %1 毫秒").arg(Session().Elapsed().count()));
+    EXPECT_TRUE(counts.startsWith(QStringLiteral("2 处匹配，2 个文档")));
+}
+
+// A match far along a long line is still seen in the row: the line is shown from a little before
+// it rather than from its start, past the column's edge.
+TEST_F(SearchWindowTest, AMatchFarAlongALongLineIsMarkedInSight) {
+    a_ = WriteFile("a.txt", "[#x]\r\none two\r\n[#y]\r\n" + std::string(600, 'w') + " needle end");
+    b_ = WriteFile("b.txt", "[#p]\r\nnothing");
+    WriteSettings(kSettings);
+    Start();
+    ShowActive();
+    Window().searchAll().OpenAndSearch(QStringLiteral("needle"));
+    ASSERT_TRUE(WaitForTheEnd());
+    QTreeView* results = SearchWin()->Results();
+    ASSERT_EQ(results->model()->rowCount(), 1);
+    results->clearSelection();
+    results->setCurrentIndex({});
+
+    const QImage shown = results->viewport()->grab().toImage();
+
+    const QRect cell =
+        results->visualRect(results->model()->index(0, SearchResultsModel::TextColumn));
+    int marked = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= std::min(cell.right(), shown.width() - 1); ++x) {
+            marked += shown.pixelColor(x, y) == QColor(255, 230, 0) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(marked, 0);
+}
+
+// From the keyboard alone: Enter on 查找, reached with Tab from the field, searches as a click
+// does.
+TEST_F(SearchWindowTest, EnterOnTheSearchButtonSearches) {
+    StartOnLabelX();
+    Window().searchAll().Open();
+    QTest::keyClicks(SearchWin()->Field(), QStringLiteral("needle"));
+    auto* button = SearchWin()->findChild<QPushButton*>(QStringLiteral("searchButton"));
+    ASSERT_NE(button, nullptr);
+    button->setFocus();
+
+    QTest::keyClick(button, Qt::Key_Return);
+
+    EXPECT_EQ(Session().Needle(), "needle");
+    ASSERT_TRUE(WaitForTheEnd());
+    EXPECT_EQ(SearchWin()->Results()->model()->rowCount(), 1);
 }
 
 // Closing the window stops the search; a later window shows what the session kept.
