@@ -278,6 +278,7 @@ SearchWindow::SearchWindow(workspace::SearchSession& session, QWidget* owner)
 
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("searchProgress"));
+    progress_->setFormat(QStringLiteral("%v / %m")); // documents done of all
     progress_->hide();
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("searchStatus"));

@@ -86,9 +86,8 @@ TEST_F(SearchWindowTest, MenuItemOpensTheWindowWithItsControls) {
         << window->Status()->text().toStdString();
 }
 
-// The field sits at the right end of the toolbar, after its last button; Enter in it opens the
-// window and searches.
-TEST_F(SearchWindowTest, EnterInTheToolbarFieldSearches) {
+// The field sits at the right end of the toolbar, after its last button.
+TEST_F(SearchWindowTest, TheToolbarFieldSitsAfterTheLastButton) {
     StartOnLabelX();
     QLineEdit* field = Window().toolbarSearch();
     ASSERT_NE(field, nullptr);
@@ -99,7 +98,13 @@ TEST_F(SearchWindowTest, EnterInTheToolbarFieldSearches) {
     const QPoint fieldLeft = field->mapTo(bar, QPoint(0, 0));
     EXPECT_GT(fieldLeft.x(), lastButton->geometry().right());
     EXPECT_GE(fieldLeft.x() + field->width(), bar->width() - 12);
+}
 
+// Enter in the toolbar field opens the window and searches for what was typed there.
+TEST_F(SearchWindowTest, EnterInTheToolbarFieldSearches) {
+    StartOnLabelX();
+    QLineEdit* field = Window().toolbarSearch();
+    ASSERT_NE(field, nullptr);
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("needle"));
     QTest::keyClick(field, Qt::Key_Return);
@@ -107,18 +112,24 @@ TEST_F(SearchWindowTest, EnterInTheToolbarFieldSearches) {
     ASSERT_NE(SearchWin(), nullptr);
     EXPECT_EQ(SearchWin()->Field()->text(), QStringLiteral("needle"));
     ASSERT_TRUE(WaitForTheEnd());
-    QTreeView* results = SearchWin()->Results();
-    ASSERT_EQ(results->model()->rowCount(), 1);
-    const auto cell = [results](int column) {
-        return results->model()->index(0, column).data().toString();
-    };
-    EXPECT_EQ(cell(SearchResultsModel::DocumentColumn), QStringLiteral("b"));
-    EXPECT_EQ(cell(SearchResultsModel::LabelColumn), QStringLiteral("p"));
-    EXPECT_EQ(cell(SearchResultsModel::LineColumn), QStringLiteral("2"));
-    EXPECT_EQ(cell(SearchResultsModel::TextColumn), QStringLiteral("中文 needle and NEEDLE"));
-    // Both matches marked, counted in the string shown, not in bytes.
-    const QVariantList marks = results->model()
-                                   ->index(0, SearchResultsModel::TextColumn)
+    const QAbstractItemModel* model = SearchWin()->Results()->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    QStringList cells;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        cells << model->index(0, column).data().toString();
+    }
+    EXPECT_EQ(cells, (QStringList{QStringLiteral("b"), QStringLiteral("p"), QStringLiteral("2"),
+                                  QStringLiteral("中文 needle and NEEDLE")}));
+}
+
+// Every match of a row is marked, counted in the string shown, not in bytes.
+TEST_F(SearchWindowTest, EveryMatchOfARowIsMarkedByCharacters) {
+    StartOnLabelX();
+    Window().searchAll().OpenAndSearch(QStringLiteral("needle"));
+    ASSERT_TRUE(WaitForTheEnd());
+    const QAbstractItemModel* model = SearchWin()->Results()->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    const QVariantList marks = model->index(0, SearchResultsModel::TextColumn)
                                    .data(SearchResultsModel::kHighlightRole)
                                    .toList();
     ASSERT_EQ(marks.size(), 2);

@@ -45,6 +45,15 @@ struct SearchCliCase {
 
 class QuorvelNotesSearch : public ::testing::TestWithParam<SearchCliCase> {};
 
+// Standard error holds errHas, or stays empty when errHas is.
+void ExpectErrorHolds(const std::string& err, const std::string& errHas) {
+    if (errHas.empty()) {
+        EXPECT_EQ(err, "");
+        return;
+    }
+    EXPECT_NE(err.find(errHas), std::string::npos) << err;
+}
+
 TEST_P(QuorvelNotesSearch, PrintsTheMatchingLines) {
     const SearchCliCase& c = GetParam();
     const TempDir dir;
@@ -59,11 +68,7 @@ TEST_P(QuorvelNotesSearch, PrintsTheMatchingLines) {
     const ProcessResult result = RunProcess(QUORVEL_NOTES_PATH, arguments, options);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, Expand(c.out, dir.path()));
-    if (c.errHas.empty()) {
-        EXPECT_EQ(result.err, "");
-    } else {
-        EXPECT_NE(result.err.find(Expand(c.errHas, dir.path())), std::string::npos) << result.err;
-    }
+    ExpectErrorHolds(result.err, Expand(c.errHas, dir.path()));
 }
 
 const std::string kFooLines = "{D}/notes.txt::1:own foo\n"
