@@ -752,9 +752,8 @@ bool EditBox::State::ReplaceChangedLines(std::string_view text) {
         before += block.text();
         before += BreakText(lines[static_cast<std::size_t>(k)].end);
     }
-    const int middleEnd = shared.tailLines > 0
-                              ? document->findBlockByNumber(endLine).position()
-                              : document->characterCount() - 1;
+    const int middleEnd = shared.tailLines > 0 ? document->findBlockByNumber(endLine).position()
+                                               : document->characterCount() - 1;
     lineStarts.emplace_back(before.size(), middleEnd);
     const std::string_view middle =
         text.substr(shared.headBytes, text.size() - shared.headBytes - shared.tailBytes);
