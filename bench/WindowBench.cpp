@@ -1,9 +1,10 @@
 // The window's heavy moments, each beside a baseline measured in the same run: start-up over a
-// full registry, one keystroke into a large text with the history recording, a held Ctrl+Z on it,
-// the case conversion of the whole large text, the look at the files each activation of the
-// window takes, the history's memory after many small edits, and find and replace on a large
-// text. Markdown tables of the goals at the end. window_bench --find runs the find and replace
-// part alone.
+// full registry, one keystroke into a large text with the history recording, UndoEdit and RedoEdit
+// of one keystroke there, a held Ctrl+Z on it, the case conversion of the whole large text, the
+// look at the files each activation of the window takes, the history's memory after many small
+// edits, and find and replace on a large text. Markdown tables of the goals at the end.
+// window_bench --find runs the find and replace part alone, window_bench --edit the keystroke,
+// UndoEdit and RedoEdit rows.
 #include "app/MainWindow.h"
 #include "app/ProgramState.h"
 #include "bench/AllocationCounter.h"
@@ -297,6 +298,106 @@ KeystrokeTimes TypeIntoBareEdit(const Text& text, int caretPosition, QSize size)
         Fail("the keystrokes did not reach the bare edit control");
     }
     return times;
+}
+
+// --- UndoEdit and RedoEdit of one keystroke ---------------------------------------------------
+
+// kKeystrokes letters typed into the middle of the text, then UndoEdit over all of them and
+// RedoEdit back, each step timed alone (the painting it leads to runs untimed), against a bare
+// QPlainTextEdit given the same one-character edit through a cursor and given the whole text
+// with setPlainText, the write each step made before it changed only what differs.
+constexpr int kWholeWrites = 3;
+
+struct UndoRedoTimes {
+    double undo = 0; // medians
+    double redo = 0;
+    double bareEdit = 0;
+    double setPlainText = 0; // fastest
+};
+
+double Median(std::vector<double> seconds) {
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
+UndoRedoTimes UndoRedoOneKeystroke(const Text& text, const std::string& directory, QSize size) {
+    std::unique_ptr<app::ProgramState> state = app::CreateProgramState();
+    app::StartupOptions options;
+    options.settingsPath = directory + "/no-settings.ini";
+    options.workingDirectory = directory;
+    auto window = std::make_unique<app::MainWindow>(*state, std::move(options));
+    ui::EditBox& editBox = window->editBox();
+    editBox.WriteText(text);
+    ShowActive(*window);
+    FocusOn(*editBox.widget());
+    editBox.SetSelectionStart(static_cast<std::int32_t>(text.size() / 2));
+    TypeLetters(*editBox.widget());
+
+    const auto timeSteps = [&window](void (editor::EditRecorder::*step)(editor::StepWrite)) {
+        std::vector<double> seconds;
+        for (int i = 0; i < kKeystrokes; ++i) {
+            const Clock::time_point start = Clock::now();
+            (window->recorder().*step)(editor::StepWrite::Now);
+            seconds.push_back(SecondsSince(start));
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        return seconds;
+    };
+    UndoRedoTimes times;
+    times.undo = Median(timeSteps(&editor::EditRecorder::UndoEdit));
+    if (editBox.ReadText() != text) {
+        Fail("UndoEdit did not bring the loaded text back");
+    }
+    times.redo = Median(timeSteps(&editor::EditRecorder::RedoEdit));
+    if (editBox.ReadText().size() != text.size() + kKeystrokes) {
+        Fail("RedoEdit did not bring the typed letters back");
+    }
+    window.reset();
+    app::ReleaseProgramState(state);
+    Settle();
+
+    auto edit = std::make_unique<QPlainTextEdit>();
+    edit->resize(size);
+    const QString shown = ui::DecodeForDisplay(text);
+    edit->setPlainText(shown);
+    ShowActive(*edit);
+    std::vector<double> edits;
+    for (int i = 0; i < kKeystrokes; ++i) {
+        const Clock::time_point start = Clock::now();
+        QTextCursor cursor(edit->document());
+        cursor.setPosition(static_cast<int>(shown.size() / 2));
+        if (i % 2 == 0) {
+            cursor.insertText(QStringLiteral("x"));
+        } else {
+            cursor.deleteChar();
+        }
+        edits.push_back(SecondsSince(start));
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    times.bareEdit = Median(edits);
+    for (int i = 0; i < kWholeWrites; ++i) {
+        const Clock::time_point start = Clock::now();
+        edit->setPlainText(shown);
+        const double seconds = SecondsSince(start);
+        times.setPlainText = i == 0 ? seconds : std::min(times.setPlainText, seconds);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return times;
+}
+
+void PrintUndoRedoRows(const UndoRedoTimes& times) {
+    const std::string baseline = Milliseconds(times.bareEdit) +
+                                 " (bare QPlainTextEdit, one-character cursor edit; its "
+                                 "setPlainText of the text " +
+                                 Milliseconds(times.setPlainText) + ")";
+    const auto row = [&](const char* name, double seconds) {
+        Row(std::string(name) + " of one keystroke in a 10 MiB text (median of " +
+                std::to_string(kKeystrokes) + ")",
+            Milliseconds(seconds), baseline, Ratio(seconds / times.bareEdit), "< 16 ms",
+            Met(seconds < 0.016));
+    };
+    row("UndoEdit", times.undo);
+    row("RedoEdit", times.redo);
 }
 
 // --- A held Ctrl+Z ---------------------------------------------------------------------------
@@ -769,6 +870,42 @@ int RunFindBench() {
     return 0;
 }
 
+void PrintKeystrokeRows(const KeystrokeTimes& typed, const KeystrokeTimes& bare) {
+    Row("keystroke in a 10 MiB text (median of " + std::to_string(kKeystrokes) + ")",
+        Milliseconds(typed.median), Milliseconds(bare.median) + " (bare QPlainTextEdit)",
+        Ratio(typed.median / bare.median), "< 16 ms", Met(typed.median < 0.016));
+    Row("keystroke in a 10 MiB text, the first after the text was loaded",
+        Milliseconds(typed.first), Milliseconds(bare.first) + " (bare QPlainTextEdit)",
+        Ratio(typed.first / bare.first), "< 16 ms", Met(typed.first < 0.016));
+}
+
+// window_bench --edit: the keystroke, UndoEdit and RedoEdit rows alone.
+int RunEditBench() {
+    const QTemporaryDir directory;
+    if (!directory.isValid()) {
+        Fail("no temporary directory");
+    }
+    std::printf("window_bench %s: keystroke, UndoEdit and RedoEdit only\n", Today().c_str());
+    const Text longText = MakeNotesText(kLongTextBytes, 42);
+    int caretPosition = 0;
+    QSize boxSize;
+    const KeystrokeTimes typed =
+        TypeIntoEditBox(longText, directory.path().toStdString(), caretPosition, boxSize);
+    Settle();
+    const KeystrokeTimes bare = TypeIntoBareEdit(longText, caretPosition, boxSize);
+    Settle();
+    const UndoRedoTimes undoRedo =
+        UndoRedoOneKeystroke(longText, directory.path().toStdString(), boxSize);
+    std::printf("keystroke first %s, median %s; bare first %s, median %s\n",
+                Milliseconds(typed.first).c_str(), Milliseconds(typed.median).c_str(),
+                Milliseconds(bare.first).c_str(), Milliseconds(bare.median).c_str());
+    std::printf("\n| operation | time | baseline | ratio | goal | met |\n");
+    std::printf("|---|---|---|---|---|---|\n");
+    PrintKeystrokeRows(typed, bare);
+    PrintUndoRedoRows(undoRedo);
+    return 0;
+}
+
 // --- The two kinds of run --------------------------------------------------------------------
 
 // A child run's answer: the seconds on standard output, then out at once, without the
@@ -863,6 +1000,14 @@ int RunBench() {
                 Milliseconds(bare.median).c_str(), Milliseconds(bare.slowest).c_str(),
                 Milliseconds(bare.first).c_str());
 
+    const UndoRedoTimes undoRedo = UndoRedoOneKeystroke(longText, files.directory(), boxSize);
+    Settle();
+    std::printf("UndoEdit / RedoEdit of one keystroke: medians %s / %s; bare QPlainTextEdit "
+                "one-character edit %s, setPlainText %s\n",
+                Milliseconds(undoRedo.undo).c_str(), Milliseconds(undoRedo.redo).c_str(),
+                Milliseconds(undoRedo.bareEdit).c_str(),
+                Milliseconds(undoRedo.setPlainText).c_str());
+
     const HeldUndoTimes held = HoldUndo(longText, files.directory());
     Settle();
     std::printf("held Ctrl+Z, %d queued repeats: merged %s, one write per repeat %s\n", kRepeats,
@@ -914,12 +1059,8 @@ int RunBench() {
         Milliseconds(aloneProcess.fastest),
         Milliseconds(emptyProcess.fastest) + " (empty QMainWindow)",
         Ratio(aloneProcess.fastest / emptyProcess.fastest), "— (for comparison)", "—");
-    Row("keystroke in a 10 MiB text (median of " + std::to_string(kKeystrokes) + ")",
-        Milliseconds(typed.median), Milliseconds(bare.median) + " (bare QPlainTextEdit)",
-        Ratio(typed.median / bare.median), "< 16 ms", Met(typed.median < 0.016));
-    Row("keystroke in a 10 MiB text, the first after the text was loaded",
-        Milliseconds(typed.first), Milliseconds(bare.first) + " (bare QPlainTextEdit)",
-        Ratio(typed.first / bare.first), "< 16 ms", Met(typed.first < 0.016));
+    PrintKeystrokeRows(typed, bare);
+    PrintUndoRedoRows(undoRedo);
     // Merged, the repeats cost one write of the text: at most two writes' worth of the baseline.
     Row("held Ctrl+Z in a 10 MiB text, " + std::to_string(kRepeats) + " queued repeats",
         Milliseconds(held.merged), Milliseconds(held.oneWritePerRepeat) + " (one write per repeat)",
@@ -967,6 +1108,9 @@ int main(int argc, char** argv) {
     }
     if (arguments.size() > 1 && arguments[1] == QLatin1String("--find")) {
         return quorvel::bench::RunFindBench();
+    }
+    if (arguments.size() > 1 && arguments[1] == QLatin1String("--edit")) {
+        return quorvel::bench::RunEditBench();
     }
     return quorvel::bench::RunBench();
 }
