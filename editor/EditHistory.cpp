@@ -173,6 +173,19 @@ void EditHistory::Append(const Text& text, std::int32_t caret) {
     Storage& s = *storage_;
     s.differences.push_back(Diff(s.newest, text));
     Storage::Assign(s.newest, text);
+    Appended(caret);
+}
+
+void EditHistory::AppendTaking(Text& text, std::int32_t caret) {
+    Storage& s = *storage_;
+    s.differences.push_back(Diff(s.newest, text));
+    s.newest.swap(text);
+    Appended(caret);
+}
+
+// The rest of an append once the newest text and its difference are in place.
+void EditHistory::Appended(std::int32_t caret) {
+    Storage& s = *storage_;
     s.carets.push_back(caret);
     // Stepping starts again from the newest text; the cached copy would only hold memory.
     s.DropCache();
@@ -205,6 +218,39 @@ std::optional<HistoryEntry> EditHistory::StepForward() {
     }
     ++position_;
     return Entry(position_);
+}
+
+bool EditHistory::MoveBack() {
+    if (position_ <= Floor()) {
+        return false;
+    }
+    --position_;
+    return true;
+}
+
+bool EditHistory::MoveForward() {
+    if (position_ >= Count()) {
+        return false;
+    }
+    ++position_;
+    return true;
+}
+
+std::string_view EditHistory::EntryText(int index) const {
+    Storage& s = *storage_;
+    if (index < 1 || index > s.Count()) {
+        return {};
+    }
+    if (index == s.Count()) {
+        return s.newest;
+    }
+    s.Materialise(index);
+    return s.cache;
+}
+
+std::int32_t EditHistory::EntryCaret(int index) const {
+    const Storage& s = *storage_;
+    return index < 1 || index > s.Count() ? 0 : s.carets[static_cast<std::size_t>(index - 1)];
 }
 
 HistoryEntry EditHistory::Entry(int index) const {

@@ -1,5 +1,6 @@
 #include "ui/EditBox.h"
 
+#include "text/TextBuffer.h"
 #include "ui/ByteCodec.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -347,7 +348,7 @@ struct EditBox::State {
     Text BytesBetween(std::size_t start, std::size_t end) const;
     void SelectBytes(std::size_t anchor, std::size_t position, bool scroll);
     void InsertBytes(QTextCursor& cursor, std::string_view bytes);
-    void ReplaceAll(const Text& text);
+    void ReplaceAll(std::string_view text);
     bool ReplaceChangedLines(std::string_view text);
     void ReplaceSelected(const Text& text, UndoFlag undo);
     void InsertClipboardText(const QString& text);
@@ -701,7 +702,7 @@ void EditBox::State::InsertBytes(QTextCursor& cursor, std::string_view bytes) {
 // The whole text at once, caret at 0, no event, outside the control's undo buffer. Qt's own
 // setPlainText clears the document in one step; replacing a selection of the whole document
 // would take its blocks out one by one first.
-void EditBox::State::ReplaceAll(const Text& text) {
+void EditBox::State::ReplaceAll(std::string_view text) {
     QTextDocument* document = Document();
     {
         const QSignalBlocker blocker(widget.data());
@@ -914,15 +915,19 @@ QPlainTextEdit* EditBox::widget() const {
 
 Text EditBox::ReadText() const {
     Text out;
-    out.reserve(state_->TotalBytes());
+    ReadTextInto(out);
+    return out;
+}
+
+void EditBox::ReadTextInto(Text& out) const {
+    text::PrepareBuffer(out, state_->TotalBytes());
     for (const Line& line : state_->lines) {
         out.append(line.bytes);
         out.append(BreakBytes(line.end));
     }
-    return out;
 }
 
-void EditBox::WriteText(const Text& text) {
+void EditBox::WriteText(std::string_view text) {
     state_->ReplaceAll(text);
     state_->pendingEvent = false;
     emit TextChanged();
@@ -1000,7 +1005,7 @@ void EditBox::SelectRange(std::int32_t start, std::int32_t end) {
     state_->SelectBytes(std::min<std::size_t>(static_cast<std::size_t>(start), total), to, false);
 }
 
-void EditBox::WriteTextWithoutEvent(const Text& text) {
+void EditBox::WriteTextWithoutEvent(std::string_view text) {
     state_->ReplaceAll(text);
     state_->pendingEvent = false;
 }
