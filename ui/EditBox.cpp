@@ -919,11 +919,20 @@ Text EditBox::ReadText() const {
     return out;
 }
 
+// The lines are copied into place one after the other: a large text has many short lines, and
+// appending each one costs more than its bytes.
 void EditBox::ReadTextInto(Text& out) const {
-    text::PrepareBuffer(out, state_->TotalBytes());
+    const std::size_t total = state_->TotalBytes();
+    text::PrepareBuffer(out, total);
+    out.resize(total);
+    char* to = out.data();
     for (const Line& line : state_->lines) {
-        out.append(line.bytes);
-        out.append(BreakBytes(line.end));
+        std::memcpy(to, line.bytes.data(), line.bytes.size());
+        to += line.bytes.size();
+        const std::string_view breakBytes = BreakBytes(line.end);
+        for (const char c : breakBytes) {
+            *to++ = c;
+        }
     }
 }
 
