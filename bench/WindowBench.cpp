@@ -400,6 +400,68 @@ void PrintUndoRedoRows(const UndoRedoTimes& times) {
     row("RedoEdit", times.redo);
 }
 
+// --- A write that changes a third of the text in place ------------------------------------------
+
+// Near the most a whole-text write changes in place: a third of the text, its middle (short of
+// the lines at either end), in ASCII capitals.
+// Timed in turns with the original, the fastest of each, against a bare QPlainTextEdit given the
+// same texts with setPlainText; past this share the write takes setPlainText itself.
+constexpr int kThirdRuns = 4;
+
+struct ThirdWriteTimes {
+    double write = 0;
+    double setPlainText = 0;
+};
+
+ThirdWriteTimes WriteThirdChanged(const Text& text, QSize size) {
+    Text changed = text;
+    constexpr std::size_t kMargin = 1024;
+    const std::size_t from = text.size() / 3 + kMargin;
+    const std::size_t to = text.size() - text.size() / 3 - kMargin;
+    changed.replace(from, to - from,
+                    text::ToAsciiUpper(std::string_view(text).substr(from, to - from)));
+
+    QWidget window;
+    window.resize(size);
+    ui::EditBox box(&window);
+    box.widget()->resize(size);
+    box.WriteText(text);
+    ShowActive(window);
+    auto bare = std::make_unique<QPlainTextEdit>();
+    bare->resize(size);
+    const QString shown[] = {ui::DecodeForDisplay(text), ui::DecodeForDisplay(changed)};
+    bare->setPlainText(shown[0]);
+    ShowActive(*bare);
+
+    ThirdWriteTimes times;
+    for (int run = 0; run < kThirdRuns; ++run) {
+        const bool toChanged = run % 2 == 0;
+        Clock::time_point start = Clock::now();
+        box.WriteText(toChanged ? changed : text);
+        const double write = SecondsSince(start);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        start = Clock::now();
+        bare->setPlainText(shown[toChanged ? 1 : 0]);
+        const double floor = SecondsSince(start);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        times.write = run == 0 ? write : std::min(times.write, write);
+        times.setPlainText = run == 0 ? floor : std::min(times.setPlainText, floor);
+    }
+    if (box.ReadText() != text) {
+        Fail("the third-changed write did not read back");
+    }
+    return times;
+}
+
+void PrintThirdWriteRow(const ThirdWriteTimes& times) {
+    Row("whole-text write of a 10 MiB text whose middle third changed (near the most changed in "
+        "place)",
+        Milliseconds(times.write),
+        Milliseconds(times.setPlainText) + " (bare setPlainText of the same text)",
+        Ratio(times.write / times.setPlainText), "≤ 1 × baseline",
+        Met(times.write <= times.setPlainText));
+}
+
 // --- A held Ctrl+Z ---------------------------------------------------------------------------
 
 // Ctrl+Z held on a large text: kRepeats repeats that queued up while the box was busy, taken as
@@ -896,6 +958,10 @@ int RunEditBench() {
     Settle();
     const UndoRedoTimes undoRedo =
         UndoRedoOneKeystroke(longText, directory.path().toStdString(), boxSize);
+    Settle();
+    const ThirdWriteTimes third = WriteThirdChanged(longText, boxSize);
+    std::printf("third-changed write %s, bare setPlainText %s\n", Milliseconds(third.write).c_str(),
+                Milliseconds(third.setPlainText).c_str());
     std::printf("keystroke first %s, median %s; bare first %s, median %s\n",
                 Milliseconds(typed.first).c_str(), Milliseconds(typed.median).c_str(),
                 Milliseconds(bare.first).c_str(), Milliseconds(bare.median).c_str());
@@ -903,6 +969,7 @@ int RunEditBench() {
     std::printf("|---|---|---|---|---|---|\n");
     PrintKeystrokeRows(typed, bare);
     PrintUndoRedoRows(undoRedo);
+    PrintThirdWriteRow(third);
     return 0;
 }
 

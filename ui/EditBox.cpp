@@ -736,8 +736,10 @@ bool EditBox::State::ReplaceChangedLines(std::string_view text) {
     }
     const SharedLines shared = FindSharedLines(lines, text);
     const std::size_t oldTotal = TotalBytes();
+    // Removing and inserting in place costs about as much per byte as setPlainText, which
+    // measured level with it at half of the text changed: a third keeps clear of that.
     const std::size_t kept = shared.headBytes + shared.tailBytes;
-    if (2 * ((oldTotal - kept) + (text.size() - kept)) > oldTotal + text.size()) {
+    if (3 * ((oldTotal - kept) + (text.size() - kept)) > oldTotal + text.size()) {
         return false;
     }
     const auto firstLine = static_cast<int>(shared.headLines);
