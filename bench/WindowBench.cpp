@@ -941,7 +941,15 @@ void PrintKeystrokeRows(const KeystrokeTimes& typed, const KeystrokeTimes& bare)
         Ratio(typed.first / bare.first), "< 16 ms", Met(typed.first < 0.016));
 }
 
-// window_bench --edit: the keystroke, UndoEdit and RedoEdit rows alone.
+void PrintHeldUndoRow(const HeldUndoTimes& held) {
+    // Merged, the repeats cost one write of the text: at most two writes' worth of the baseline.
+    Row("held Ctrl+Z in a 10 MiB text, " + std::to_string(kRepeats) + " queued repeats",
+        Milliseconds(held.merged), Milliseconds(held.oneWritePerRepeat) + " (one write per repeat)",
+        Ratio(held.merged / held.oneWritePerRepeat), "≤ 2 writes (" + Ratio(2.0 / kRepeats) + ")",
+        Met(held.merged <= held.oneWritePerRepeat * 2.0 / kRepeats));
+}
+
+// window_bench --edit: the rows of typing, undo and redo in a large text alone.
 int RunEditBench() {
     const QTemporaryDir directory;
     if (!directory.isValid()) {
@@ -960,6 +968,8 @@ int RunEditBench() {
         UndoRedoOneKeystroke(longText, directory.path().toStdString(), boxSize);
     Settle();
     const ThirdWriteTimes third = WriteThirdChanged(longText, boxSize);
+    Settle();
+    const HeldUndoTimes held = HoldUndo(longText, directory.path().toStdString());
     std::printf("third-changed write %s, bare setPlainText %s\n", Milliseconds(third.write).c_str(),
                 Milliseconds(third.setPlainText).c_str());
     std::printf("keystroke first %s, median %s; bare first %s, median %s\n",
@@ -970,6 +980,7 @@ int RunEditBench() {
     PrintKeystrokeRows(typed, bare);
     PrintUndoRedoRows(undoRedo);
     PrintThirdWriteRow(third);
+    PrintHeldUndoRow(held);
     return 0;
 }
 
@@ -1128,11 +1139,7 @@ int RunBench() {
         Ratio(aloneProcess.fastest / emptyProcess.fastest), "— (for comparison)", "—");
     PrintKeystrokeRows(typed, bare);
     PrintUndoRedoRows(undoRedo);
-    // Merged, the repeats cost one write of the text: at most two writes' worth of the baseline.
-    Row("held Ctrl+Z in a 10 MiB text, " + std::to_string(kRepeats) + " queued repeats",
-        Milliseconds(held.merged), Milliseconds(held.oneWritePerRepeat) + " (one write per repeat)",
-        Ratio(held.merged / held.oneWritePerRepeat), "≤ 2 writes (" + Ratio(2.0 / kRepeats) + ")",
-        Met(held.merged <= held.oneWritePerRepeat * 2.0 / kRepeats));
+    PrintHeldUndoRow(held);
     Row("case conversion of a 10 MiB text, the bytes alone", Milliseconds(caseTimes.conversion),
         Milliseconds(caseTimes.copy) + " (a copy of the text)",
         Ratio(caseTimes.conversion / caseTimes.copy), "< 20 ms", Met(caseTimes.conversion < 0.020));
