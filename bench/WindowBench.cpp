@@ -41,6 +41,7 @@
 #include <random>
 #include <string.h> // memmem
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -220,8 +221,15 @@ QStringList StartupChildArguments(const store::Path& settings, const std::string
 struct KeystrokeTimes {
     double median = 0;
     double slowest = 0;
-    double first = 0; // apart, as one-time work lands on it
+    double first = 0;     // apart, as one-time work lands on it
+    long firstFaults = 0; // page faults during the first key: fresh memory touched, not noise
 };
+
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 KeystrokeTimes Summarise(std::vector<double> seconds) {
     const double first = seconds.front();
@@ -231,12 +239,16 @@ KeystrokeTimes Summarise(std::vector<double> seconds) {
 
 // Types kKeystrokes letters into the widget, which has the focus, each timed from the key's
 // delivery to its return; what the key leads to afterwards (painting) is let run untimed.
-std::vector<double> TypeLetters(QWidget& target) {
+std::vector<double> TypeLetters(QWidget& target, long* firstFaults = nullptr) {
     std::vector<double> seconds;
     for (int i = 0; i < kKeystrokes; ++i) {
+        const long faults = MinorFaults();
         const Clock::time_point start = Clock::now();
         QTest::keyClick(&target, static_cast<char>('a' + i % 26));
         seconds.push_back(SecondsSince(start));
+        if (i == 0 && firstFaults != nullptr) {
+            *firstFaults = MinorFaults() - faults;
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
     return seconds;
@@ -251,7 +263,8 @@ void FocusOn(QWidget& widget) {
 }
 
 // The real window with the text in its edit box, written before the first show so that the
-// history is seeded with it and recording is on, the caret in the middle of the text. The
+// history is seeded with it and recording is on, and written again after a short one as a
+// label is shown; the caret in the middle of the text. The
 // caret's position in the document is given for the baseline.
 KeystrokeTimes TypeIntoEditBox(const Text& text, const std::string& directory, int& caretPosition,
                                QSize& boxSize) {
@@ -266,12 +279,18 @@ KeystrokeTimes TypeIntoEditBox(const Text& text, const std::string& directory, i
     if (!state->history.IsRecording() || state->history.Count() != 1) {
         Fail("the history was not seeded at the first show");
     }
+    // Then a small label and the large one again are shown, each recorded, as a click on each
+    // in the tree would: the keystrokes come after a load, not after the start.
+    editBox.WriteText(Text("a short label\r\n"));
+    editBox.WriteText(text);
     FocusOn(*editBox.widget());
     editBox.SetSelectionStart(static_cast<std::int32_t>(text.size() / 2));
     caretPosition = editBox.widget()->textCursor().position();
     boxSize = editBox.widget()->size();
 
-    const KeystrokeTimes times = Summarise(TypeLetters(*editBox.widget()));
+    long faults = 0;
+    KeystrokeTimes times = Summarise(TypeLetters(*editBox.widget(), &faults));
+    times.firstFaults = faults;
     // Every key went through the recorder into the history, with the text it made.
     const editor::EditHistory& history = state->history;
     if (!window->workspace().Current().edited ||
@@ -293,7 +312,9 @@ KeystrokeTimes TypeIntoBareEdit(const Text& text, int caretPosition, QSize size)
     cursor.setPosition(caretPosition);
     edit->setTextCursor(cursor);
     const qsizetype before = edit->document()->characterCount();
-    const KeystrokeTimes times = Summarise(TypeLetters(*edit));
+    long faults = 0;
+    KeystrokeTimes times = Summarise(TypeLetters(*edit, &faults));
+    times.firstFaults = faults;
     if (edit->document()->characterCount() != before + kKeystrokes) {
         Fail("the keystrokes did not reach the bare edit control");
     }
@@ -972,9 +993,11 @@ int RunEditBench() {
     const HeldUndoTimes held = HoldUndo(longText, directory.path().toStdString());
     std::printf("third-changed write %s, bare setPlainText %s\n", Milliseconds(third.write).c_str(),
                 Milliseconds(third.setPlainText).c_str());
-    std::printf("keystroke first %s, median %s; bare first %s, median %s\n",
-                Milliseconds(typed.first).c_str(), Milliseconds(typed.median).c_str(),
-                Milliseconds(bare.first).c_str(), Milliseconds(bare.median).c_str());
+    std::printf("keystroke first %s (%ld page faults), median %s; bare first %s (%ld page faults), "
+                "median %s\n",
+                Milliseconds(typed.first).c_str(), typed.firstFaults,
+                Milliseconds(typed.median).c_str(), Milliseconds(bare.first).c_str(),
+                bare.firstFaults, Milliseconds(bare.median).c_str());
     std::printf("\n| operation | time | baseline | ratio | goal | met |\n");
     std::printf("|---|---|---|---|---|---|\n");
     PrintKeystrokeRows(typed, bare);
@@ -1071,12 +1094,12 @@ int RunBench() {
     Settle();
     const KeystrokeTimes bare = TypeIntoBareEdit(longText, caretPosition, boxSize);
     Settle();
-    std::printf("keystroke (%d): median %s, slowest %s, first %s; bare QPlainTextEdit median %s, "
-                "slowest %s, first %s\n",
+    std::printf("keystroke (%d): median %s, slowest %s, first %s (%ld page faults); bare "
+                "QPlainTextEdit median %s, slowest %s, first %s\n",
                 kKeystrokes, Milliseconds(typed.median).c_str(),
                 Milliseconds(typed.slowest).c_str(), Milliseconds(typed.first).c_str(),
-                Milliseconds(bare.median).c_str(), Milliseconds(bare.slowest).c_str(),
-                Milliseconds(bare.first).c_str());
+                typed.firstFaults, Milliseconds(bare.median).c_str(),
+                Milliseconds(bare.slowest).c_str(), Milliseconds(bare.first).c_str());
 
     const UndoRedoTimes undoRedo = UndoRedoOneKeystroke(longText, files.directory(), boxSize);
     Settle();
