@@ -43,7 +43,9 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace quorvel::bench {
@@ -223,7 +225,16 @@ struct KeystrokeTimes {
     double slowest = 0;
     double first = 0;     // apart, as one-time work lands on it
     long firstFaults = 0; // page faults during the first key: fresh memory touched, not noise
+    // The processor time of this thread, which other processes on a busy machine do not add to.
+    double firstCpu = 0;
+    double medianCpu = 0;
 };
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 long MinorFaults() {
     rusage usage{};
@@ -237,21 +248,39 @@ KeystrokeTimes Summarise(std::vector<double> seconds) {
     return {seconds[seconds.size() / 2], seconds.back(), first};
 }
 
+// Wall-clock times as Summarise takes them, and the same keys' processor times beside them.
+struct TypedLetters {
+    std::vector<double> seconds;
+    std::vector<double> cpuSeconds;
+    long firstFaults = 0;
+};
+
+KeystrokeTimes Summarise(TypedLetters typed) {
+    KeystrokeTimes times = Summarise(typed.seconds);
+    times.firstFaults = typed.firstFaults;
+    times.firstCpu = typed.cpuSeconds.front();
+    std::sort(typed.cpuSeconds.begin(), typed.cpuSeconds.end());
+    times.medianCpu = typed.cpuSeconds[typed.cpuSeconds.size() / 2];
+    return times;
+}
+
 // Types kKeystrokes letters into the widget, which has the focus, each timed from the key's
 // delivery to its return; what the key leads to afterwards (painting) is let run untimed.
-std::vector<double> TypeLetters(QWidget& target, long* firstFaults = nullptr) {
-    std::vector<double> seconds;
+TypedLetters TypeLetters(QWidget& target) {
+    TypedLetters typed;
     for (int i = 0; i < kKeystrokes; ++i) {
         const long faults = MinorFaults();
+        const double cpu = ThreadCpuSeconds();
         const Clock::time_point start = Clock::now();
         QTest::keyClick(&target, static_cast<char>('a' + i % 26));
-        seconds.push_back(SecondsSince(start));
-        if (i == 0 && firstFaults != nullptr) {
-            *firstFaults = MinorFaults() - faults;
+        typed.seconds.push_back(SecondsSince(start));
+        typed.cpuSeconds.push_back(ThreadCpuSeconds() - cpu);
+        if (i == 0) {
+            typed.firstFaults = MinorFaults() - faults;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
-    return seconds;
+    return typed;
 }
 
 void FocusOn(QWidget& widget) {
@@ -288,9 +317,7 @@ KeystrokeTimes TypeIntoEditBox(const Text& text, const std::string& directory, i
     caretPosition = editBox.widget()->textCursor().position();
     boxSize = editBox.widget()->size();
 
-    long faults = 0;
-    KeystrokeTimes times = Summarise(TypeLetters(*editBox.widget(), &faults));
-    times.firstFaults = faults;
+    const KeystrokeTimes times = Summarise(TypeLetters(*editBox.widget()));
     // Every key went through the recorder into the history, with the text it made.
     const editor::EditHistory& history = state->history;
     if (!window->workspace().Current().edited ||
@@ -312,9 +339,7 @@ KeystrokeTimes TypeIntoBareEdit(const Text& text, int caretPosition, QSize size)
     cursor.setPosition(caretPosition);
     edit->setTextCursor(cursor);
     const qsizetype before = edit->document()->characterCount();
-    long faults = 0;
-    KeystrokeTimes times = Summarise(TypeLetters(*edit, &faults));
-    times.firstFaults = faults;
+    const KeystrokeTimes times = Summarise(TypeLetters(*edit));
     if (edit->document()->characterCount() != before + kKeystrokes) {
         Fail("the keystrokes did not reach the bare edit control");
     }
@@ -332,6 +357,8 @@ constexpr int kWholeWrites = 3;
 struct UndoRedoTimes {
     double undo = 0; // medians
     double redo = 0;
+    double undoCpu = 0; // medians of this thread's processor time
+    double redoCpu = 0;
     double bareEdit = 0;
     double setPlainText = 0; // fastest
 };
@@ -354,22 +381,26 @@ UndoRedoTimes UndoRedoOneKeystroke(const Text& text, const std::string& director
     editBox.SetSelectionStart(static_cast<std::int32_t>(text.size() / 2));
     TypeLetters(*editBox.widget());
 
+    // Medians of the wall-clock and of the processor time of kKeystrokes steps.
     const auto timeSteps = [&window](void (editor::EditRecorder::*step)(editor::StepWrite)) {
         std::vector<double> seconds;
+        std::vector<double> cpuSeconds;
         for (int i = 0; i < kKeystrokes; ++i) {
+            const double cpu = ThreadCpuSeconds();
             const Clock::time_point start = Clock::now();
             (window->recorder().*step)(editor::StepWrite::Now);
             seconds.push_back(SecondsSince(start));
+            cpuSeconds.push_back(ThreadCpuSeconds() - cpu);
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         }
-        return seconds;
+        return std::pair(Median(seconds), Median(cpuSeconds));
     };
     UndoRedoTimes times;
-    times.undo = Median(timeSteps(&editor::EditRecorder::UndoEdit));
+    std::tie(times.undo, times.undoCpu) = timeSteps(&editor::EditRecorder::UndoEdit);
     if (editBox.ReadText() != text) {
         Fail("UndoEdit did not bring the loaded text back");
     }
-    times.redo = Median(timeSteps(&editor::EditRecorder::RedoEdit));
+    std::tie(times.redo, times.redoCpu) = timeSteps(&editor::EditRecorder::RedoEdit);
     if (editBox.ReadText().size() != text.size() + kKeystrokes) {
         Fail("RedoEdit did not bring the typed letters back");
     }
@@ -404,6 +435,14 @@ UndoRedoTimes UndoRedoOneKeystroke(const Text& text, const std::string& director
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
     return times;
+}
+
+void PrintUndoRedoLine(const UndoRedoTimes& times) {
+    std::printf("UndoEdit / RedoEdit of one keystroke: medians %s / %s (processor time %s / %s); "
+                "bare QPlainTextEdit one-character edit %s, setPlainText %s\n",
+                Milliseconds(times.undo).c_str(), Milliseconds(times.redo).c_str(),
+                Milliseconds(times.undoCpu).c_str(), Milliseconds(times.redoCpu).c_str(),
+                Milliseconds(times.bareEdit).c_str(), Milliseconds(times.setPlainText).c_str());
 }
 
 void PrintUndoRedoRows(const UndoRedoTimes& times) {
@@ -953,6 +992,16 @@ int RunFindBench() {
     return 0;
 }
 
+void PrintKeystrokeLine(const KeystrokeTimes& typed, const KeystrokeTimes& bare) {
+    std::printf("keystroke (%d): median %s, slowest %s, first %s (%ld page faults); processor "
+                "time median %s, first %s; bare QPlainTextEdit median %s, first %s\n",
+                kKeystrokes, Milliseconds(typed.median).c_str(),
+                Milliseconds(typed.slowest).c_str(), Milliseconds(typed.first).c_str(),
+                typed.firstFaults, Milliseconds(typed.medianCpu).c_str(),
+                Milliseconds(typed.firstCpu).c_str(), Milliseconds(bare.median).c_str(),
+                Milliseconds(bare.first).c_str());
+}
+
 void PrintKeystrokeRows(const KeystrokeTimes& typed, const KeystrokeTimes& bare) {
     Row("keystroke in a 10 MiB text (median of " + std::to_string(kKeystrokes) + ")",
         Milliseconds(typed.median), Milliseconds(bare.median) + " (bare QPlainTextEdit)",
@@ -993,11 +1042,8 @@ int RunEditBench() {
     const HeldUndoTimes held = HoldUndo(longText, directory.path().toStdString());
     std::printf("third-changed write %s, bare setPlainText %s\n", Milliseconds(third.write).c_str(),
                 Milliseconds(third.setPlainText).c_str());
-    std::printf("keystroke first %s (%ld page faults), median %s; bare first %s (%ld page faults), "
-                "median %s\n",
-                Milliseconds(typed.first).c_str(), typed.firstFaults,
-                Milliseconds(typed.median).c_str(), Milliseconds(bare.first).c_str(),
-                bare.firstFaults, Milliseconds(bare.median).c_str());
+    PrintKeystrokeLine(typed, bare);
+    PrintUndoRedoLine(undoRedo);
     std::printf("\n| operation | time | baseline | ratio | goal | met |\n");
     std::printf("|---|---|---|---|---|---|\n");
     PrintKeystrokeRows(typed, bare);
@@ -1094,20 +1140,11 @@ int RunBench() {
     Settle();
     const KeystrokeTimes bare = TypeIntoBareEdit(longText, caretPosition, boxSize);
     Settle();
-    std::printf("keystroke (%d): median %s, slowest %s, first %s (%ld page faults); bare "
-                "QPlainTextEdit median %s, slowest %s, first %s\n",
-                kKeystrokes, Milliseconds(typed.median).c_str(),
-                Milliseconds(typed.slowest).c_str(), Milliseconds(typed.first).c_str(),
-                typed.firstFaults, Milliseconds(bare.median).c_str(),
-                Milliseconds(bare.slowest).c_str(), Milliseconds(bare.first).c_str());
+    PrintKeystrokeLine(typed, bare);
 
     const UndoRedoTimes undoRedo = UndoRedoOneKeystroke(longText, files.directory(), boxSize);
     Settle();
-    std::printf("UndoEdit / RedoEdit of one keystroke: medians %s / %s; bare QPlainTextEdit "
-                "one-character edit %s, setPlainText %s\n",
-                Milliseconds(undoRedo.undo).c_str(), Milliseconds(undoRedo.redo).c_str(),
-                Milliseconds(undoRedo.bareEdit).c_str(),
-                Milliseconds(undoRedo.setPlainText).c_str());
+    PrintUndoRedoLine(undoRedo);
 
     const HeldUndoTimes held = HoldUndo(longText, files.directory());
     Settle();
