@@ -69,15 +69,6 @@ void Splice(Text& text, std::size_t pos, std::size_t count, const Text& middle) 
     text.swap(grown);
 }
 
-// Turns the newer text of a pair into the older one in place, or the other way round.
-void StepToOlder(Text& text, const Difference& difference) {
-    Splice(text, difference.prefix, difference.newerMiddle.size(), difference.olderMiddle);
-}
-
-void StepToNewer(Text& text, const Difference& difference) {
-    Splice(text, difference.prefix, difference.olderMiddle.size(), difference.newerMiddle);
-}
-
 std::size_t HeapBytes(const Text& text) {
     // Short texts live inside the string object itself.
     return text.capacity() > Text().capacity() ? text.capacity() + 1 : 0;
@@ -109,11 +100,39 @@ struct EditHistory::Storage {
             Assign(cache, newest);
             cacheIndex = last;
         }
-        for (; cacheIndex > index; --cacheIndex) {
-            StepToOlder(cache, differences[static_cast<std::size_t>(cacheIndex - 2)]);
+        if (cacheIndex == index) {
+            return;
         }
-        for (; cacheIndex < index; ++cacheIndex) {
-            StepToNewer(cache, differences[static_cast<std::size_t>(cacheIndex - 1)]);
+        // Every step replaces a middle between a head and a tail it keeps; all the middles lie
+        // between the shortest head and the shortest tail. The steps run on that stretch alone
+        // and the text is spliced once: several steps of small edits in a large text (a held
+        // Ctrl+Z) move its bytes once rather than once per step.
+        std::size_t size = cache.size();
+        std::size_t head = size;
+        std::size_t tail = size;
+        ForEachStep(index, [&](std::size_t prefix, const Text& from, const Text& to) {
+            head = std::min(head, prefix);
+            tail = std::min(tail, size - prefix - from.size());
+            size = size - from.size() + to.size();
+        });
+        Text stretch = cache.substr(head, cache.size() - tail - head);
+        ForEachStep(index, [&](std::size_t prefix, const Text& from, const Text& to) {
+            stretch.replace(prefix - head, from.size(), to);
+        });
+        Splice(cache, head, cache.size() - tail - head, stretch);
+        cacheIndex = index;
+    }
+
+    // Calls step(prefix, from, to) for each difference between the cached entry and entry
+    // index, in order: the step turns middle from at prefix into to.
+    template <typename Step> void ForEachStep(int index, Step step) const {
+        for (int at = cacheIndex; at > index; --at) {
+            const Difference& difference = differences[static_cast<std::size_t>(at - 2)];
+            step(difference.prefix, difference.newerMiddle, difference.olderMiddle);
+        }
+        for (int at = cacheIndex; at < index; ++at) {
+            const Difference& difference = differences[static_cast<std::size_t>(at - 1)];
+            step(difference.prefix, difference.olderMiddle, difference.newerMiddle);
         }
     }
 
