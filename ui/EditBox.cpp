@@ -929,12 +929,9 @@ void EditBox::ReadTextInto(Text& out) const {
     out.resize(total);
     char* to = out.data();
     for (const Line& line : state_->lines) {
-        std::memcpy(to, line.bytes.data(), line.bytes.size());
-        to += line.bytes.size();
+        to = std::copy(line.bytes.begin(), line.bytes.end(), to);
         const std::string_view breakBytes = BreakBytes(line.end);
-        for (const char c : breakBytes) {
-            *to++ = c;
-        }
+        to = std::copy(breakBytes.begin(), breakBytes.end(), to);
     }
 }
 
