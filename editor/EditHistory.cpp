@@ -272,6 +272,21 @@ std::int32_t EditHistory::EntryCaret(int index) const {
     return index < 1 || index > s.Count() ? 0 : s.carets[static_cast<std::size_t>(index - 1)];
 }
 
+void EditHistory::LendBuffer(Text& spare) {
+    Storage& s = *storage_;
+    if (s.cacheIndex == 0 && spare.capacity() > s.cache.capacity()) {
+        s.cache.swap(spare);
+    }
+}
+
+void EditHistory::ReclaimBuffer(Text& spare) {
+    Storage& s = *storage_;
+    if (s.cache.capacity() > spare.capacity()) {
+        s.cache.swap(spare);
+        s.cacheIndex = 0;
+    }
+}
+
 HistoryEntry EditHistory::Entry(int index) const {
     Storage& s = *storage_;
     if (index < 1 || index > s.Count()) {

@@ -78,6 +78,14 @@ public:
     std::string_view EntryText(int index) const;
     std::int32_t EntryCaret(int index) const;
 
+    // A caller that reads the box's text into a buffer of its own trades that buffer with the
+    // history's rebuilt entry, so that neither is faulted into fresh memory. Before reading an
+    // entry in place: an entry about to be rebuilt from nothing takes spare's larger buffer.
+    void LendBuffer(Text& spare);
+    // Before reading a text for an append, which drops the rebuilt entry anyway: spare takes the
+    // entry's buffer when it is the larger (texts read in place before are no longer valid).
+    void ReclaimBuffer(Text& spare);
+
     // Bytes held by the snapshots, for measuring.
     std::size_t StoredBytes() const;
 

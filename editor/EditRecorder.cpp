@@ -26,6 +26,7 @@ void EditRecorder::RecordTextChange() {
     // A newer text is on screen: the entry a merged step reached is overtaken.
     pendingWrite_ = false;
     const std::int32_t caret = editBox_.SelectionStart();
+    history_.ReclaimBuffer(readBuffer_);
     editBox_.ReadTextInto(readBuffer_);
     history_.AppendTaking(readBuffer_, caret);
 }
@@ -73,6 +74,7 @@ void EditRecorder::PutBack() {
     // rule and leaves the history, and so the text read in place, as it is.
     const int position = history_.Position();
     history_.SetRecording(false);
+    history_.LendBuffer(readBuffer_);
     editBox_.WriteText(history_.EntryText(position));
     editBox_.SetSelectionStart(history_.EntryCaret(position));
     history_.SetRecording(true);

@@ -54,7 +54,8 @@ private:
     EditHistory& history_;
     bool pendingWrite_ = false;
     // Each read of the box's text goes into this buffer, which the history hands back a used one
-    // for: a keystroke in a large text copies it without faulting in fresh memory.
+    // for: a keystroke in a large text copies it without faulting in fresh memory. Lent to the
+    // history while undo and redo rebuild entries, and reclaimed at the next read.
     Text readBuffer_;
 };
 

@@ -259,7 +259,7 @@ TEST(EditHistory, EveryEntryMatchesAListOfWholeCopies) {
 
 // The same model through the calls that copy nothing: appends that take the caller's buffer (which
 // the caller then scribbles over, as its next read would), steps that only move, entries read in
-// place.
+// place, and the caller's buffer lent and reclaimed around them.
 TEST(EditHistory, TakingAppendsAndInPlaceReadsMatchAListOfWholeCopies) {
     std::mt19937 random(20261213);
     EditHistory history;
@@ -274,6 +274,7 @@ TEST(EditHistory, TakingAppendsAndInPlaceReadsMatchAListOfWholeCopies) {
             const Text text = RandomEdit(copies.back().text, random);
             const auto caret = static_cast<std::int32_t>(text.size() / 3);
             if (action % 2 == 0) {
+                history.ReclaimBuffer(buffer);
                 buffer = text;
                 history.AppendTaking(buffer, caret);
                 buffer.assign(buffer.capacity(), '#');
@@ -295,6 +296,12 @@ TEST(EditHistory, TakingAppendsAndInPlaceReadsMatchAListOfWholeCopies) {
         ASSERT_EQ(history.Count(), static_cast<int>(copies.size())) << "step " << step;
         ASSERT_EQ(history.Position(), position) << "step " << step;
         const HistoryEntry& copy = copies[static_cast<std::size_t>(position - 1)];
+        if (step % 5 == 0) {
+            history.ReclaimBuffer(buffer);
+            buffer.assign(buffer.capacity(), '#');
+        }
+        history.LendBuffer(buffer);
+        buffer.assign(buffer.capacity(), '#');
         ASSERT_EQ(history.EntryText(position), copy.text) << "step " << step;
         ASSERT_EQ(history.EntryCaret(position), copy.caret) << "step " << step;
         if (step % 97 == 0) {
