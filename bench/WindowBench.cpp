@@ -1,10 +1,10 @@
 // The window's heavy moments, each beside a baseline measured in the same run: start-up over a
 // full registry, one keystroke into a large text with the history recording, UndoEdit and RedoEdit
-// of one keystroke there, a held Ctrl+Z on it, the case conversion of the whole large text, the
-// look at the files each activation of the window takes, the history's memory after many small
-// edits, and find and replace on a large text. Markdown tables of the goals at the end.
-// window_bench --find runs the find and replace part alone, window_bench --edit the keystroke,
-// UndoEdit and RedoEdit rows.
+// of one keystroke there, a write changing a third of it in place, a held Ctrl+Z on it, the case
+// conversion of the whole large text, the look at the files each activation of the window takes,
+// the history's memory after many small edits, and find and replace on a large text. Markdown
+// tables of the goals at the end. window_bench --find runs the find and replace part alone,
+// window_bench --edit the keystroke, UndoEdit and RedoEdit rows.
 #include "app/MainWindow.h"
 #include "app/ProgramState.h"
 #include "bench/AllocationCounter.h"
@@ -1145,6 +1145,10 @@ int RunBench() {
     const UndoRedoTimes undoRedo = UndoRedoOneKeystroke(longText, files.directory(), boxSize);
     Settle();
     PrintUndoRedoLine(undoRedo);
+    const ThirdWriteTimes third = WriteThirdChanged(longText, boxSize);
+    Settle();
+    std::printf("third-changed write %s, bare setPlainText %s\n", Milliseconds(third.write).c_str(),
+                Milliseconds(third.setPlainText).c_str());
 
     const HeldUndoTimes held = HoldUndo(longText, files.directory());
     Settle();
@@ -1199,6 +1203,7 @@ int RunBench() {
         Ratio(aloneProcess.fastest / emptyProcess.fastest), "— (for comparison)", "—");
     PrintKeystrokeRows(typed, bare);
     PrintUndoRedoRows(undoRedo);
+    PrintThirdWriteRow(third);
     PrintHeldUndoRow(held);
     Row("case conversion of a 10 MiB text, the bytes alone", Milliseconds(caseTimes.conversion),
         Milliseconds(caseTimes.copy) + " (a copy of the text)",
