@@ -198,7 +198,14 @@ void EditHistory::Append(const Text& text, std::int32_t caret) {
 void EditHistory::AppendTaking(Text& text, std::int32_t caret) {
     Storage& s = *storage_;
     s.differences.push_back(Diff(s.newest, text));
-    s.newest.swap(text);
+    // Swapped, text would come back with a buffer too small for the next read of a text this
+    // size, and that read would fault in fresh memory: a large text shown after a small one is
+    // copied instead, so that both buffers keep room for it.
+    if (s.newest.capacity() >= text.size()) {
+        s.newest.swap(text);
+    } else {
+        Storage::Assign(s.newest, text);
+    }
     Appended(caret);
 }
 

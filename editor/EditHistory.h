@@ -51,8 +51,9 @@ public:
 
     // Appends at the end, sets the position to the end, trims past the limit.
     void Append(const Text& text, std::int32_t caret);
-    // The same, taking text's bytes instead of copying them: text is left holding the buffer of
-    // the text it replaced as the newest (its contents unspecified), for the caller's next read.
+    // The same, taking text's bytes instead of copying them when it can: text is left holding a
+    // buffer with room for a text of its size (its contents unspecified), for the caller's next
+    // read.
     void AppendTaking(Text& text, std::int32_t caret);
 
     // From now on a step back stops at the current entry: it holds a text the program has just

@@ -315,6 +315,23 @@ TEST(EditHistory, TakingAppendsAndInPlaceReadsMatchAListOfWholeCopies) {
     EXPECT_EQ(history.EntryText(history.Count() + 1), "");
 }
 
+// A large text shown after a small one: the buffer handed back must still hold a text that size,
+// or the first keystroke after the load faults a fresh one in.
+TEST(EditHistory, TakingAppendLeavesRoomForTheNextReadOfTheSameSize) {
+    EditHistory history;
+    history.SeedHistory("a short label");
+    Text buffer(1 << 20, 'x');
+    history.AppendTaking(buffer, 0);
+    EXPECT_GE(buffer.capacity(), std::size_t{1} << 20);
+    EXPECT_EQ(history.EntryText(2), Text(1 << 20, 'x'));
+
+    buffer.assign(1 << 20, 'y');
+    history.AppendTaking(buffer, 0);
+    EXPECT_GE(buffer.capacity(), std::size_t{1} << 20);
+    EXPECT_EQ(history.EntryText(3), Text(1 << 20, 'y'));
+    EXPECT_EQ(history.EntryText(2), Text(1 << 20, 'x'));
+}
+
 TEST(EditHistory, OneCharacterEditsOfALargeTextHoldAboutOneCopy) {
     constexpr std::size_t kMiB = 1024 * 1024;
     Text text(kMiB, 'x');
