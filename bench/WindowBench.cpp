@@ -1,9 +1,11 @@
 // The window's heavy moments, each beside a baseline measured in the same run: start-up over a
-// full registry, one keystroke into a large text with the history recording, a held Ctrl+Z on it,
-// the case conversion of the whole large text, the look at the files each activation of the
-// window takes, the history's memory after many small edits, and find and replace on a large
-// text. Markdown tables of the goals at the end. window_bench --find runs the find and replace
-// part alone, window_bench --startup the fresh-process start-up alone.
+// full registry, one keystroke into a large text with the history recording, UndoEdit and RedoEdit
+// of one keystroke there, a write changing a third of it in place, a held Ctrl+Z on it, the case
+// conversion of the whole large text, the look at the files each activation of the window takes,
+// the history's memory after many small edits, and find and replace on a large text. Markdown
+// tables of the goals at the end. window_bench --find runs the find and replace part alone,
+// window_bench --edit the keystroke, UndoEdit and RedoEdit rows, window_bench --startup the
+// fresh-process start-up.
 #include "app/MainWindow.h"
 #include "app/ProgramState.h"
 #include "bench/AllocationCounter.h"
@@ -40,8 +42,11 @@
 #include <random>
 #include <string.h> // memmem
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace quorvel::bench {
@@ -246,8 +251,24 @@ QStringList StartupChildArguments(const store::Path& settings, const std::string
 struct KeystrokeTimes {
     double median = 0;
     double slowest = 0;
-    double first = 0; // apart, as one-time work lands on it
+    double first = 0;     // apart, as one-time work lands on it
+    long firstFaults = 0; // page faults during the first key: fresh memory touched, not noise
+    // The processor time of this thread, which other processes on a busy machine do not add to.
+    double firstCpu = 0;
+    double medianCpu = 0;
 };
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 KeystrokeTimes Summarise(std::vector<double> seconds) {
     const double first = seconds.front();
@@ -255,17 +276,39 @@ KeystrokeTimes Summarise(std::vector<double> seconds) {
     return {seconds[seconds.size() / 2], seconds.back(), first};
 }
 
+// Wall-clock times as Summarise takes them, and the same keys' processor times beside them.
+struct TypedLetters {
+    std::vector<double> seconds;
+    std::vector<double> cpuSeconds;
+    long firstFaults = 0;
+};
+
+KeystrokeTimes Summarise(TypedLetters typed) {
+    KeystrokeTimes times = Summarise(typed.seconds);
+    times.firstFaults = typed.firstFaults;
+    times.firstCpu = typed.cpuSeconds.front();
+    std::sort(typed.cpuSeconds.begin(), typed.cpuSeconds.end());
+    times.medianCpu = typed.cpuSeconds[typed.cpuSeconds.size() / 2];
+    return times;
+}
+
 // Types kKeystrokes letters into the widget, which has the focus, each timed from the key's
 // delivery to its return; what the key leads to afterwards (painting) is let run untimed.
-std::vector<double> TypeLetters(QWidget& target) {
-    std::vector<double> seconds;
+TypedLetters TypeLetters(QWidget& target) {
+    TypedLetters typed;
     for (int i = 0; i < kKeystrokes; ++i) {
+        const long faults = MinorFaults();
+        const double cpu = ThreadCpuSeconds();
         const Clock::time_point start = Clock::now();
         QTest::keyClick(&target, static_cast<char>('a' + i % 26));
-        seconds.push_back(SecondsSince(start));
+        typed.seconds.push_back(SecondsSince(start));
+        typed.cpuSeconds.push_back(ThreadCpuSeconds() - cpu);
+        if (i == 0) {
+            typed.firstFaults = MinorFaults() - faults;
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
-    return seconds;
+    return typed;
 }
 
 void FocusOn(QWidget& widget) {
@@ -277,7 +320,8 @@ void FocusOn(QWidget& widget) {
 }
 
 // The real window with the text in its edit box, written before the first show so that the
-// history is seeded with it and recording is on, the caret in the middle of the text. The
+// history is seeded with it and recording is on, and written again after a short one as a
+// label is shown; the caret in the middle of the text. The
 // caret's position in the document is given for the baseline.
 KeystrokeTimes TypeIntoEditBox(const Text& text, const std::string& directory, int& caretPosition,
                                QSize& boxSize) {
@@ -292,6 +336,10 @@ KeystrokeTimes TypeIntoEditBox(const Text& text, const std::string& directory, i
     if (!state->history.IsRecording() || state->history.Count() != 1) {
         Fail("the history was not seeded at the first show");
     }
+    // Then a small label and the large one again are shown, each recorded, as a click on each
+    // in the tree would: the keystrokes come after a load, not after the start.
+    editBox.WriteText(Text("a short label\r\n"));
+    editBox.WriteText(text);
     FocusOn(*editBox.widget());
     editBox.SetSelectionStart(static_cast<std::int32_t>(text.size() / 2));
     caretPosition = editBox.widget()->textCursor().position();
@@ -324,6 +372,182 @@ KeystrokeTimes TypeIntoBareEdit(const Text& text, int caretPosition, QSize size)
         Fail("the keystrokes did not reach the bare edit control");
     }
     return times;
+}
+
+// --- UndoEdit and RedoEdit of one keystroke ---------------------------------------------------
+
+// kKeystrokes letters typed into the middle of the text, then UndoEdit over all of them and
+// RedoEdit back, each step timed alone (the painting it leads to runs untimed), against a bare
+// QPlainTextEdit given the same one-character edit through a cursor and given the whole text
+// with setPlainText, the write each step made before it changed only what differs.
+constexpr int kWholeWrites = 3;
+
+struct UndoRedoTimes {
+    double undo = 0; // medians
+    double redo = 0;
+    double undoCpu = 0; // medians of this thread's processor time
+    double redoCpu = 0;
+    double bareEdit = 0;
+    double setPlainText = 0; // fastest
+};
+
+double Median(std::vector<double> seconds) {
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
+UndoRedoTimes UndoRedoOneKeystroke(const Text& text, const std::string& directory, QSize size) {
+    std::unique_ptr<app::ProgramState> state = app::CreateProgramState();
+    app::StartupOptions options;
+    options.settingsPath = directory + "/no-settings.ini";
+    options.workingDirectory = directory;
+    auto window = std::make_unique<app::MainWindow>(*state, std::move(options));
+    ui::EditBox& editBox = window->editBox();
+    editBox.WriteText(text);
+    ShowActive(*window);
+    FocusOn(*editBox.widget());
+    editBox.SetSelectionStart(static_cast<std::int32_t>(text.size() / 2));
+    TypeLetters(*editBox.widget());
+
+    // Medians of the wall-clock and of the processor time of kKeystrokes steps.
+    const auto timeSteps = [&window](void (editor::EditRecorder::*step)(editor::StepWrite)) {
+        std::vector<double> seconds;
+        std::vector<double> cpuSeconds;
+        for (int i = 0; i < kKeystrokes; ++i) {
+            const double cpu = ThreadCpuSeconds();
+            const Clock::time_point start = Clock::now();
+            (window->recorder().*step)(editor::StepWrite::Now);
+            seconds.push_back(SecondsSince(start));
+            cpuSeconds.push_back(ThreadCpuSeconds() - cpu);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        return std::pair(Median(seconds), Median(cpuSeconds));
+    };
+    UndoRedoTimes times;
+    std::tie(times.undo, times.undoCpu) = timeSteps(&editor::EditRecorder::UndoEdit);
+    if (editBox.ReadText() != text) {
+        Fail("UndoEdit did not bring the loaded text back");
+    }
+    std::tie(times.redo, times.redoCpu) = timeSteps(&editor::EditRecorder::RedoEdit);
+    if (editBox.ReadText().size() != text.size() + kKeystrokes) {
+        Fail("RedoEdit did not bring the typed letters back");
+    }
+    window.reset();
+    app::ReleaseProgramState(state);
+    Settle();
+
+    auto edit = std::make_unique<QPlainTextEdit>();
+    edit->resize(size);
+    const QString shown = ui::DecodeForDisplay(text);
+    edit->setPlainText(shown);
+    ShowActive(*edit);
+    std::vector<double> edits;
+    for (int i = 0; i < kKeystrokes; ++i) {
+        const Clock::time_point start = Clock::now();
+        QTextCursor cursor(edit->document());
+        cursor.setPosition(static_cast<int>(shown.size() / 2));
+        if (i % 2 == 0) {
+            cursor.insertText(QStringLiteral("x"));
+        } else {
+            cursor.deleteChar();
+        }
+        edits.push_back(SecondsSince(start));
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    times.bareEdit = Median(edits);
+    for (int i = 0; i < kWholeWrites; ++i) {
+        const Clock::time_point start = Clock::now();
+        edit->setPlainText(shown);
+        const double seconds = SecondsSince(start);
+        times.setPlainText = i == 0 ? seconds : std::min(times.setPlainText, seconds);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return times;
+}
+
+void PrintUndoRedoLine(const UndoRedoTimes& times) {
+    std::printf("UndoEdit / RedoEdit of one keystroke: medians %s / %s (processor time %s / %s); "
+                "bare QPlainTextEdit one-character edit %s, setPlainText %s\n",
+                Milliseconds(times.undo).c_str(), Milliseconds(times.redo).c_str(),
+                Milliseconds(times.undoCpu).c_str(), Milliseconds(times.redoCpu).c_str(),
+                Milliseconds(times.bareEdit).c_str(), Milliseconds(times.setPlainText).c_str());
+}
+
+void PrintUndoRedoRows(const UndoRedoTimes& times) {
+    const std::string baseline = Milliseconds(times.bareEdit) +
+                                 " (bare QPlainTextEdit, one-character cursor edit; its "
+                                 "setPlainText of the text " +
+                                 Milliseconds(times.setPlainText) + ")";
+    const auto row = [&](const char* name, double seconds) {
+        Row(std::string(name) + " of one keystroke in a 10 MiB text (median of " +
+                std::to_string(kKeystrokes) + ")",
+            Milliseconds(seconds), baseline, Ratio(seconds / times.bareEdit), "< 16 ms",
+            Met(seconds < 0.016));
+    };
+    row("UndoEdit", times.undo);
+    row("RedoEdit", times.redo);
+}
+
+// --- A write that changes a third of the text in place ------------------------------------------
+
+// Near the most a whole-text write changes in place: a third of the text, its middle (short of
+// the lines at either end), in ASCII capitals.
+// Timed in turns with the original, the fastest of each, against a bare QPlainTextEdit given the
+// same texts with setPlainText; past this share the write takes setPlainText itself.
+constexpr int kThirdRuns = 4;
+
+struct ThirdWriteTimes {
+    double write = 0;
+    double setPlainText = 0;
+};
+
+ThirdWriteTimes WriteThirdChanged(const Text& text, QSize size) {
+    Text changed = text;
+    constexpr std::size_t kMargin = 1024;
+    const std::size_t from = text.size() / 3 + kMargin;
+    const std::size_t to = text.size() - text.size() / 3 - kMargin;
+    changed.replace(from, to - from,
+                    text::ToAsciiUpper(std::string_view(text).substr(from, to - from)));
+
+    QWidget window;
+    window.resize(size);
+    ui::EditBox box(&window);
+    box.widget()->resize(size);
+    box.WriteText(text);
+    ShowActive(window);
+    auto bare = std::make_unique<QPlainTextEdit>();
+    bare->resize(size);
+    const QString shown[] = {ui::DecodeForDisplay(text), ui::DecodeForDisplay(changed)};
+    bare->setPlainText(shown[0]);
+    ShowActive(*bare);
+
+    ThirdWriteTimes times;
+    for (int run = 0; run < kThirdRuns; ++run) {
+        const bool toChanged = run % 2 == 0;
+        Clock::time_point start = Clock::now();
+        box.WriteText(toChanged ? changed : text);
+        const double write = SecondsSince(start);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        start = Clock::now();
+        bare->setPlainText(shown[toChanged ? 1 : 0]);
+        const double floor = SecondsSince(start);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        times.write = run == 0 ? write : std::min(times.write, write);
+        times.setPlainText = run == 0 ? floor : std::min(times.setPlainText, floor);
+    }
+    if (box.ReadText() != text) {
+        Fail("the third-changed write did not read back");
+    }
+    return times;
+}
+
+void PrintThirdWriteRow(const ThirdWriteTimes& times) {
+    Row("whole-text write of a 10 MiB text whose middle third changed (near the most changed in "
+        "place)",
+        Milliseconds(times.write),
+        Milliseconds(times.setPlainText) + " (bare setPlainText of the same text)",
+        Ratio(times.write / times.setPlainText), "≤ 1 × baseline",
+        Met(times.write <= times.setPlainText));
 }
 
 // --- A held Ctrl+Z ---------------------------------------------------------------------------
@@ -796,6 +1020,67 @@ int RunFindBench() {
     return 0;
 }
 
+void PrintKeystrokeLine(const KeystrokeTimes& typed, const KeystrokeTimes& bare) {
+    std::printf("keystroke (%d): median %s, slowest %s, first %s (%ld page faults); processor "
+                "time median %s, first %s; bare QPlainTextEdit median %s, first %s\n",
+                kKeystrokes, Milliseconds(typed.median).c_str(),
+                Milliseconds(typed.slowest).c_str(), Milliseconds(typed.first).c_str(),
+                typed.firstFaults, Milliseconds(typed.medianCpu).c_str(),
+                Milliseconds(typed.firstCpu).c_str(), Milliseconds(bare.median).c_str(),
+                Milliseconds(bare.first).c_str());
+}
+
+void PrintKeystrokeRows(const KeystrokeTimes& typed, const KeystrokeTimes& bare) {
+    Row("keystroke in a 10 MiB text (median of " + std::to_string(kKeystrokes) + ")",
+        Milliseconds(typed.median), Milliseconds(bare.median) + " (bare QPlainTextEdit)",
+        Ratio(typed.median / bare.median), "< 16 ms", Met(typed.median < 0.016));
+    Row("keystroke in a 10 MiB text, the first after the text was loaded",
+        Milliseconds(typed.first), Milliseconds(bare.first) + " (bare QPlainTextEdit)",
+        Ratio(typed.first / bare.first), "< 16 ms", Met(typed.first < 0.016));
+}
+
+void PrintHeldUndoRow(const HeldUndoTimes& held) {
+    // Merged, the repeats cost one write of the text: at most two writes' worth of the baseline.
+    Row("held Ctrl+Z in a 10 MiB text, " + std::to_string(kRepeats) + " queued repeats",
+        Milliseconds(held.merged), Milliseconds(held.oneWritePerRepeat) + " (one write per repeat)",
+        Ratio(held.merged / held.oneWritePerRepeat), "≤ 2 writes (" + Ratio(2.0 / kRepeats) + ")",
+        Met(held.merged <= held.oneWritePerRepeat * 2.0 / kRepeats));
+}
+
+// window_bench --edit: the rows of typing, undo and redo in a large text alone.
+int RunEditBench() {
+    const QTemporaryDir directory;
+    if (!directory.isValid()) {
+        Fail("no temporary directory");
+    }
+    std::printf("window_bench %s: keystroke, UndoEdit and RedoEdit only\n", Today().c_str());
+    const Text longText = MakeNotesText(kLongTextBytes, 42);
+    int caretPosition = 0;
+    QSize boxSize;
+    const KeystrokeTimes typed =
+        TypeIntoEditBox(longText, directory.path().toStdString(), caretPosition, boxSize);
+    Settle();
+    const KeystrokeTimes bare = TypeIntoBareEdit(longText, caretPosition, boxSize);
+    Settle();
+    const UndoRedoTimes undoRedo =
+        UndoRedoOneKeystroke(longText, directory.path().toStdString(), boxSize);
+    Settle();
+    const ThirdWriteTimes third = WriteThirdChanged(longText, boxSize);
+    Settle();
+    const HeldUndoTimes held = HoldUndo(longText, directory.path().toStdString());
+    std::printf("third-changed write %s, bare setPlainText %s\n", Milliseconds(third.write).c_str(),
+                Milliseconds(third.setPlainText).c_str());
+    PrintKeystrokeLine(typed, bare);
+    PrintUndoRedoLine(undoRedo);
+    std::printf("\n| operation | time | baseline | ratio | goal | met |\n");
+    std::printf("|---|---|---|---|---|---|\n");
+    PrintKeystrokeRows(typed, bare);
+    PrintUndoRedoRows(undoRedo);
+    PrintThirdWriteRow(third);
+    PrintHeldUndoRow(held);
+    return 0;
+}
+
 // --- The two kinds of run --------------------------------------------------------------------
 
 // A child run's answer: the monotonic clock on standard output, then out at once, without the
@@ -918,12 +1203,15 @@ int RunBench(BenchParts parts) {
     Settle();
     const KeystrokeTimes bare = TypeIntoBareEdit(longText, caretPosition, boxSize);
     Settle();
-    std::printf("keystroke (%d): median %s, slowest %s, first %s; bare QPlainTextEdit median %s, "
-                "slowest %s, first %s\n",
-                kKeystrokes, Milliseconds(typed.median).c_str(),
-                Milliseconds(typed.slowest).c_str(), Milliseconds(typed.first).c_str(),
-                Milliseconds(bare.median).c_str(), Milliseconds(bare.slowest).c_str(),
-                Milliseconds(bare.first).c_str());
+    PrintKeystrokeLine(typed, bare);
+
+    const UndoRedoTimes undoRedo = UndoRedoOneKeystroke(longText, files.directory(), boxSize);
+    Settle();
+    PrintUndoRedoLine(undoRedo);
+    const ThirdWriteTimes third = WriteThirdChanged(longText, boxSize);
+    Settle();
+    std::printf("third-changed write %s, bare setPlainText %s\n", Milliseconds(third.write).c_str(),
+                Milliseconds(third.setPlainText).c_str());
 
     const HeldUndoTimes held = HoldUndo(longText, files.directory());
     Settle();
@@ -974,17 +1262,10 @@ int RunBench(BenchParts parts) {
         Milliseconds(aloneProcess.median),
         Milliseconds(emptyProcess.median) + " (empty QMainWindow, same process kind)",
         Ratio(aloneProcess.median / emptyProcess.median), "— (for comparison)", "—");
-    Row("keystroke in a 10 MiB text (median of " + std::to_string(kKeystrokes) + ")",
-        Milliseconds(typed.median), Milliseconds(bare.median) + " (bare QPlainTextEdit)",
-        Ratio(typed.median / bare.median), "< 16 ms", Met(typed.median < 0.016));
-    Row("keystroke in a 10 MiB text, the first after the text was loaded",
-        Milliseconds(typed.first), Milliseconds(bare.first) + " (bare QPlainTextEdit)",
-        Ratio(typed.first / bare.first), "< 16 ms", Met(typed.first < 0.016));
-    // Merged, the repeats cost one write of the text: at most two writes' worth of the baseline.
-    Row("held Ctrl+Z in a 10 MiB text, " + std::to_string(kRepeats) + " queued repeats",
-        Milliseconds(held.merged), Milliseconds(held.oneWritePerRepeat) + " (one write per repeat)",
-        Ratio(held.merged / held.oneWritePerRepeat), "≤ 2 writes (" + Ratio(2.0 / kRepeats) + ")",
-        Met(held.merged <= held.oneWritePerRepeat * 2.0 / kRepeats));
+    PrintKeystrokeRows(typed, bare);
+    PrintUndoRedoRows(undoRedo);
+    PrintThirdWriteRow(third);
+    PrintHeldUndoRow(held);
     Row("case conversion of a 10 MiB text, the bytes alone", Milliseconds(caseTimes.conversion),
         Milliseconds(caseTimes.copy) + " (a copy of the text)",
         Ratio(caseTimes.conversion / caseTimes.copy), "< 20 ms", Met(caseTimes.conversion < 0.020));
@@ -1026,6 +1307,9 @@ int main(int argc, char** argv) {
     }
     if (arguments.size() > 1 && arguments[1] == QLatin1String("--find")) {
         return quorvel::bench::RunFindBench();
+    }
+    if (arguments.size() > 1 && arguments[1] == QLatin1String("--edit")) {
+        return quorvel::bench::RunEditBench();
     }
     if (arguments.size() > 1 && arguments[1] == QLatin1String("--startup")) {
         return quorvel::bench::RunBench(quorvel::bench::BenchParts::StartupOnly);

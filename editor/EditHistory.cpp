@@ -69,15 +69,6 @@ void Splice(Text& text, std::size_t pos, std::size_t count, const Text& middle) 
     text.swap(grown);
 }
 
-// Turns the newer text of a pair into the older one in place, or the other way round.
-void StepToOlder(Text& text, const Difference& difference) {
-    Splice(text, difference.prefix, difference.newerMiddle.size(), difference.olderMiddle);
-}
-
-void StepToNewer(Text& text, const Difference& difference) {
-    Splice(text, difference.prefix, difference.olderMiddle.size(), difference.newerMiddle);
-}
-
 std::size_t HeapBytes(const Text& text) {
     // Short texts live inside the string object itself.
     return text.capacity() > Text().capacity() ? text.capacity() + 1 : 0;
@@ -109,11 +100,39 @@ struct EditHistory::Storage {
             Assign(cache, newest);
             cacheIndex = last;
         }
-        for (; cacheIndex > index; --cacheIndex) {
-            StepToOlder(cache, differences[static_cast<std::size_t>(cacheIndex - 2)]);
+        if (cacheIndex == index) {
+            return;
         }
-        for (; cacheIndex < index; ++cacheIndex) {
-            StepToNewer(cache, differences[static_cast<std::size_t>(cacheIndex - 1)]);
+        // Every step replaces a middle between a head and a tail it keeps; all the middles lie
+        // between the shortest head and the shortest tail. The steps run on that stretch alone
+        // and the text is spliced once: several steps of small edits in a large text (a held
+        // Ctrl+Z) move its bytes once rather than once per step.
+        std::size_t size = cache.size();
+        std::size_t head = size;
+        std::size_t tail = size;
+        ForEachStep(index, [&](std::size_t prefix, const Text& from, const Text& to) {
+            head = std::min(head, prefix);
+            tail = std::min(tail, size - prefix - from.size());
+            size = size - from.size() + to.size();
+        });
+        Text stretch = cache.substr(head, cache.size() - tail - head);
+        ForEachStep(index, [&](std::size_t prefix, const Text& from, const Text& to) {
+            stretch.replace(prefix - head, from.size(), to);
+        });
+        Splice(cache, head, cache.size() - tail - head, stretch);
+        cacheIndex = index;
+    }
+
+    // Calls step(prefix, from, to) for each difference between the cached entry and entry
+    // index, in order: the step turns middle from at prefix into to.
+    template <typename Step> void ForEachStep(int index, Step step) const {
+        for (int at = cacheIndex; at > index; --at) {
+            const Difference& difference = differences[static_cast<std::size_t>(at - 2)];
+            step(difference.prefix, difference.newerMiddle, difference.olderMiddle);
+        }
+        for (int at = cacheIndex; at < index; ++at) {
+            const Difference& difference = differences[static_cast<std::size_t>(at - 1)];
+            step(difference.prefix, difference.olderMiddle, difference.newerMiddle);
         }
     }
 
@@ -173,6 +192,26 @@ void EditHistory::Append(const Text& text, std::int32_t caret) {
     Storage& s = *storage_;
     s.differences.push_back(Diff(s.newest, text));
     Storage::Assign(s.newest, text);
+    Appended(caret);
+}
+
+void EditHistory::AppendTaking(Text& text, std::int32_t caret) {
+    Storage& s = *storage_;
+    s.differences.push_back(Diff(s.newest, text));
+    // Swapped, text would come back with a buffer too small for the next read of a text this
+    // size, and that read would fault in fresh memory: a large text shown after a small one is
+    // copied instead, so that both buffers keep room for it.
+    if (s.newest.capacity() >= text.size()) {
+        s.newest.swap(text);
+    } else {
+        Storage::Assign(s.newest, text);
+    }
+    Appended(caret);
+}
+
+// The rest of an append once the newest text and its difference are in place.
+void EditHistory::Appended(std::int32_t caret) {
+    Storage& s = *storage_;
     s.carets.push_back(caret);
     // Stepping starts again from the newest text; the cached copy would only hold memory.
     s.DropCache();
@@ -205,6 +244,54 @@ std::optional<HistoryEntry> EditHistory::StepForward() {
     }
     ++position_;
     return Entry(position_);
+}
+
+bool EditHistory::MoveBack() {
+    if (position_ <= Floor()) {
+        return false;
+    }
+    --position_;
+    return true;
+}
+
+bool EditHistory::MoveForward() {
+    if (position_ >= Count()) {
+        return false;
+    }
+    ++position_;
+    return true;
+}
+
+std::string_view EditHistory::EntryText(int index) const {
+    Storage& s = *storage_;
+    if (index < 1 || index > s.Count()) {
+        return {};
+    }
+    if (index == s.Count()) {
+        return s.newest;
+    }
+    s.Materialise(index);
+    return s.cache;
+}
+
+std::int32_t EditHistory::EntryCaret(int index) const {
+    const Storage& s = *storage_;
+    return index < 1 || index > s.Count() ? 0 : s.carets[static_cast<std::size_t>(index - 1)];
+}
+
+void EditHistory::LendBuffer(Text& spare) {
+    Storage& s = *storage_;
+    if (s.cacheIndex == 0 && spare.capacity() > s.cache.capacity()) {
+        s.cache.swap(spare);
+    }
+}
+
+void EditHistory::ReclaimBuffer(Text& spare) {
+    Storage& s = *storage_;
+    if (s.cache.capacity() > spare.capacity()) {
+        s.cache.swap(spare);
+        s.cacheIndex = 0;
+    }
 }
 
 HistoryEntry EditHistory::Entry(int index) const {

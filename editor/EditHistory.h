@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 // The program's own undo and redo of the edit box: a list of whole-text snapshots, addressed from
 // 1. It holds at most 100 entries: the append that makes 101 removes the 20 oldest at once. A new
@@ -50,6 +51,10 @@ public:
 
     // Appends at the end, sets the position to the end, trims past the limit.
     void Append(const Text& text, std::int32_t caret);
+    // The same, taking text's bytes instead of copying them when it can: text is left holding a
+    // buffer with room for a text of its size (its contents unspecified), for the caller's next
+    // read.
+    void AppendTaking(Text& text, std::int32_t caret);
 
     // From now on a step back stops at the current entry: it holds a text the program has just
     // shown (a label, a whole file, an emptied box), and what came before belongs to another one.
@@ -65,11 +70,29 @@ public:
     // The entry at a 1-based index, rebuilt from the stored differences.
     HistoryEntry Entry(int index) const;
 
+    // StepBack and StepForward without a copy of the entry: true when the position moved. The
+    // entry is then read in place with EntryText and EntryCaret.
+    bool MoveBack();
+    bool MoveForward();
+    // The text of the entry at a 1-based index, rebuilt like Entry but not copied out: valid
+    // until the history next changes or another entry is read ("" outside the entries).
+    std::string_view EntryText(int index) const;
+    std::int32_t EntryCaret(int index) const;
+
+    // A caller that reads the box's text into a buffer of its own trades that buffer with the
+    // history's rebuilt entry, so that neither is faulted into fresh memory. Before reading an
+    // entry in place: an entry about to be rebuilt from nothing takes spare's larger buffer.
+    void LendBuffer(Text& spare);
+    // Before reading a text for an append, which drops the rebuilt entry anyway: spare takes the
+    // entry's buffer when it is the larger (texts read in place before are no longer valid).
+    void ReclaimBuffer(Text& spare);
+
     // Bytes held by the snapshots, for measuring.
     std::size_t StoredBytes() const;
 
 private:
     struct Storage;
+    void Appended(std::int32_t caret);
     std::unique_ptr<Storage> storage_;
     int position_ = 0;
     int floor_ = 0; // the entry of the text shown last; 0 or 1 when the oldest entry is the limit

@@ -10,7 +10,8 @@ EditRecorder::EditRecorder(ui::EditBox& editBox, EditHistory& history)
 }
 
 void EditRecorder::SeedHistory() {
-    history_.SeedHistory(editBox_.ReadText());
+    editBox_.ReadTextInto(readBuffer_);
+    history_.SeedHistory(readBuffer_);
 }
 
 void EditRecorder::RecordTextChange() {
@@ -25,7 +26,9 @@ void EditRecorder::RecordTextChange() {
     // A newer text is on screen: the entry a merged step reached is overtaken.
     pendingWrite_ = false;
     const std::int32_t caret = editBox_.SelectionStart();
-    history_.Append(editBox_.ReadText(), caret);
+    history_.ReclaimBuffer(readBuffer_);
+    editBox_.ReadTextInto(readBuffer_);
+    history_.AppendTaking(readBuffer_, caret);
 }
 
 void EditRecorder::MarkShownText() {
@@ -33,24 +36,24 @@ void EditRecorder::MarkShownText() {
 }
 
 void EditRecorder::UndoEdit(StepWrite write) {
-    Step(history_.StepBack(), write);
+    Step(history_.MoveBack(), write);
 }
 
 void EditRecorder::RedoEdit(StepWrite write) {
-    Step(history_.StepForward(), write);
+    Step(history_.MoveForward(), write);
 }
 
-void EditRecorder::Step(std::optional<HistoryEntry> entry, StepWrite write) {
+void EditRecorder::Step(bool moved, StepWrite write) {
     if (write == StepWrite::Now) {
-        if (entry) {
+        if (moved) {
             pendingWrite_ = false;
-            PutBack(*entry);
+            PutBack();
         } else {
             FlushPendingWrite(); // no step, but what is on screen must match the position
         }
         return;
     }
-    if (!entry || pendingWrite_) {
+    if (!moved || pendingWrite_) {
         return;
     }
     // The write waits for the event loop, behind the input already queued.
@@ -63,15 +66,17 @@ void EditRecorder::FlushPendingWrite() {
         return;
     }
     pendingWrite_ = false;
-    PutBack(history_.Entry(history_.Position()));
+    PutBack();
 }
 
-void EditRecorder::PutBack(const HistoryEntry& entry) {
+void EditRecorder::PutBack() {
     // The write raises TextChanged inside itself; with recording off it only applies the focus
-    // rule.
+    // rule and leaves the history, and so the text read in place, as it is.
+    const int position = history_.Position();
     history_.SetRecording(false);
-    editBox_.WriteText(entry.text);
-    editBox_.SetSelectionStart(entry.caret);
+    history_.LendBuffer(readBuffer_);
+    editBox_.WriteText(history_.EntryText(position));
+    editBox_.SetSelectionStart(history_.EntryCaret(position));
     history_.SetRecording(true);
 }
 

@@ -20,9 +20,9 @@ enum class StepWrite {
             // arrive faster than a large text is written costs one write, not one per repeat
 };
 
-// Uses, without owning: the edit box and the history, both lent for its whole life. Its only
-// state is whether a merged step still waits for its write; what an edit means for saving is
-// decided by whoever listens to Edited.
+// Uses, without owning: the edit box and the history, both lent for its whole life. Its state is
+// whether a merged step still waits for its write, and the buffer it reads the text into; what an
+// edit means for saving is decided by whoever listens to Edited.
 class EditRecorder : public QObject {
     Q_OBJECT
 public:
@@ -46,12 +46,17 @@ signals:
     void Edited();
 
 private:
-    void Step(std::optional<HistoryEntry> entry, StepWrite write);
-    void PutBack(const HistoryEntry& entry);
+    void Step(bool moved, StepWrite write);
+    // Writes the entry at the history's position into the box, read in place.
+    void PutBack();
 
     ui::EditBox& editBox_;
     EditHistory& history_;
     bool pendingWrite_ = false;
+    // Each read of the box's text goes into this buffer, which the history hands back a used one
+    // for: a keystroke in a large text copies it without faulting in fresh memory. Lent to the
+    // history while undo and redo rebuild entries, and reclaimed at the next read.
+    Text readBuffer_;
 };
 
 } // namespace quorvel::editor

@@ -1,5 +1,6 @@
 #include "ui/EditBox.h"
 
+#include "text/TextBuffer.h"
 #include "ui/ByteCodec.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -191,6 +192,106 @@ qsizetype PositionOfBytes(const Line& line, QStringView text, std::size_t bytes)
     return i;
 }
 
+// Whether line, its break included, stands in text at offset at as a line of its own there: the
+// same bytes, and a CR break that text does not follow with an LF (that would make a CR LF).
+bool LineStandsAt(const Line& line, std::string_view text, std::size_t at) {
+    const std::string_view breakBytes = BreakBytes(line.end);
+    const std::size_t length = line.bytes.size() + breakBytes.size();
+    if (text.size() - at < length || text.compare(at, line.bytes.size(), line.bytes) != 0 ||
+        text.compare(at + line.bytes.size(), breakBytes.size(), breakBytes) != 0) {
+        return false;
+    }
+    const std::size_t after = at + length;
+    return line.end != Break::Cr || after == text.size() || text[after] != '\n';
+}
+
+// Whether a line of text can start at offset at: at the start, or right after a break that does
+// not run on into it (a CR before an LF is one break with it).
+bool StartsLine(std::string_view text, std::size_t at) {
+    if (at == 0) {
+        return true;
+    }
+    const char before = text[at - 1];
+    return before == '\n' || (before == '\r' && (at == text.size() || text[at] != '\n'));
+}
+
+// The whole lines a new text shares with the lines shown, at its start and at its end; what lies
+// between is all that a write of the text has to change.
+struct SharedLines {
+    std::size_t headLines = 0;
+    std::size_t headBytes = 0;
+    std::size_t tailLines = 0;
+    std::size_t tailBytes = 0;
+};
+
+SharedLines FindSharedLines(const std::vector<Line>& lines, std::string_view text) {
+    SharedLines shared;
+    // The last line has no break: only the tail can hold it.
+    while (shared.headLines + 1 < lines.size() &&
+           LineStandsAt(lines[shared.headLines], text, shared.headBytes)) {
+        const Line& line = lines[shared.headLines++];
+        shared.headBytes += line.bytes.size() + BreakLength(line.end);
+    }
+    while (shared.headLines + shared.tailLines < lines.size()) {
+        const Line& line = lines[lines.size() - 1 - shared.tailLines];
+        const std::size_t length = line.bytes.size() + BreakLength(line.end);
+        if (text.size() - shared.headBytes - shared.tailBytes < length) {
+            break;
+        }
+        const std::size_t at = text.size() - shared.tailBytes - length;
+        if (!LineStandsAt(line, text, at) || !StartsLine(text, at)) {
+            break;
+        }
+        ++shared.tailLines;
+        shared.tailBytes += length;
+    }
+    return shared;
+}
+
+// The characters Qt's insertText takes for the break.
+QLatin1StringView BreakText(Break kind) {
+    const std::string_view bytes = BreakBytes(kind);
+    return QLatin1StringView(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// Code units two texts share at the start, never ending inside a surrogate pair or between the
+// CR and the LF of either text.
+qsizetype SharedHead(QStringView a, QStringView b) {
+    const qsizetype limit = std::min(a.size(), b.size());
+    qsizetype units = 0;
+    while (units < limit && a[units] == b[units]) {
+        ++units;
+    }
+    if (units > 0 && a[units - 1].isHighSurrogate()) {
+        --units;
+    }
+    const auto lfAt = [units](QStringView text) {
+        return units < text.size() && text[units] == u'\n';
+    };
+    if (units > 0 && a[units - 1] == u'\r' && (lfAt(a) || lfAt(b))) {
+        --units;
+    }
+    return units;
+}
+
+// Code units two texts share at the end, at most limit, with the same care as SharedHead.
+qsizetype SharedTail(QStringView a, QStringView b, qsizetype limit) {
+    qsizetype units = 0;
+    while (units < limit && a[a.size() - 1 - units] == b[b.size() - 1 - units]) {
+        ++units;
+    }
+    if (units > 0 && a[a.size() - units].isLowSurrogate()) {
+        --units;
+    }
+    const auto crBefore = [&units](QStringView text) {
+        return units < text.size() && text[text.size() - units - 1] == u'\r';
+    };
+    if (units > 0 && a[a.size() - units] == u'\n' && (crBefore(a) || crBefore(b))) {
+        --units;
+    }
+    return units;
+}
+
 // The keys that belong to the main window's accelerators: the edit box must let them through.
 bool IsWindowAccelerator(const QKeyEvent* event) {
     if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) {
@@ -247,7 +348,8 @@ struct EditBox::State {
     Text BytesBetween(std::size_t start, std::size_t end) const;
     void SelectBytes(std::size_t anchor, std::size_t position, bool scroll);
     void InsertBytes(QTextCursor& cursor, std::string_view bytes);
-    void ReplaceAll(const Text& text);
+    void ReplaceAll(std::string_view text);
+    bool ReplaceChangedLines(std::string_view text);
     void ReplaceSelected(const Text& text, UndoFlag undo);
     void InsertClipboardText(const QString& text);
     int LinesOf(const QTextBlock& block) const;
@@ -600,10 +702,15 @@ void EditBox::State::InsertBytes(QTextCursor& cursor, std::string_view bytes) {
 // The whole text at once, caret at 0, no event, outside the control's undo buffer. Qt's own
 // setPlainText clears the document in one step; replacing a selection of the whole document
 // would take its blocks out one by one first.
-void EditBox::State::ReplaceAll(const Text& text) {
+void EditBox::State::ReplaceAll(std::string_view text) {
     QTextDocument* document = Document();
     {
         const QSignalBlocker blocker(widget.data());
+        if (ReplaceChangedLines(text)) {
+            widget->setTextCursor(QTextCursor(document));
+            widget->ensureCursorVisible();
+            return;
+        }
         ++rebuilding;
         widget->setPlainText(DecodeForDisplay(text));
         --rebuilding;
@@ -615,6 +722,95 @@ void EditBox::State::ReplaceAll(const Text& text) {
     }
     widget->setTextCursor(QTextCursor(document));
     widget->ensureCursorVisible();
+}
+
+// A whole-text write that keeps the lines the new text shares with the shown one at its start
+// and end and replaces only what lies between, in one cursor edit: undoing one keystroke in a
+// large text then costs about that keystroke, not a new layout of the whole text. The box ends
+// as setPlainText leaves it: its own undo buffer empty, not modified. False, with nothing
+// changed, when most of the text differs: there one setPlainText is the faster write.
+bool EditBox::State::ReplaceChangedLines(std::string_view text) {
+    QTextDocument* document = Document();
+    if (static_cast<int>(lines.size()) != document->blockCount()) {
+        return false;
+    }
+    const SharedLines shared = FindSharedLines(lines, text);
+    const std::size_t oldTotal = TotalBytes();
+    // Removing and inserting in place costs about as much per byte as setPlainText, which
+    // measured level with it at half of the text changed: a third keeps clear of that.
+    const std::size_t kept = shared.headBytes + shared.tailBytes;
+    if (3 * ((oldTotal - kept) + (text.size() - kept)) > oldTotal + text.size()) {
+        return false;
+    }
+    const auto firstLine = static_cast<int>(shared.headLines);
+    const auto endLine = static_cast<int>(lines.size() - shared.tailLines);
+
+    // The shown middle as the characters insertText would take for it, and where each of its
+    // lines starts in the document and in those characters.
+    QString before;
+    std::vector<std::pair<qsizetype, int>> lineStarts;
+    QTextBlock block = document->findBlockByNumber(firstLine);
+    for (int k = firstLine; k < endLine; ++k, block = block.next()) {
+        lineStarts.emplace_back(before.size(), block.position());
+        before += block.text();
+        before += BreakText(lines[static_cast<std::size_t>(k)].end);
+    }
+    const int middleEnd = shared.tailLines > 0 ? document->findBlockByNumber(endLine).position()
+                                               : document->characterCount() - 1;
+    lineStarts.emplace_back(before.size(), middleEnd);
+    const std::string_view middle =
+        text.substr(shared.headBytes, text.size() - shared.headBytes - shared.tailBytes);
+    const QString after = DecodeForDisplay(middle);
+
+    const qsizetype head = SharedHead(before, after);
+    const qsizetype tail = SharedTail(before, after, std::min(before.size(), after.size()) - head);
+    // A unit offset in before, never between a CR and its LF: a break is one document character.
+    const auto documentPosition = [&lineStarts](qsizetype unit) {
+        const auto line = std::prev(std::upper_bound(
+            lineStarts.begin(), lineStarts.end(), unit,
+            [](qsizetype u, const std::pair<qsizetype, int>& start) { return u < start.first; }));
+        return line->second + static_cast<int>(unit - line->first);
+    };
+    QTextCursor cursor(document);
+    cursor.setPosition(documentPosition(head));
+    cursor.setPosition(documentPosition(before.size() - tail), QTextCursor::KeepAnchor);
+    const QString inserted = after.mid(head, after.size() - head - tail);
+
+    // The write stays out of the box's own undo buffer and leaves it empty.
+    document->setUndoRedoEnabled(false);
+    ++rebuilding;
+    cursor.beginEditBlock();
+    if (inserted.isEmpty()) {
+        cursor.removeSelectedText();
+    } else {
+        cursor.insertText(inserted);
+    }
+    cursor.endEditBlock();
+    --rebuilding;
+    document->setUndoRedoEnabled(true);
+    document->setModified(false);
+
+    std::vector<Line> fresh;
+    ForEachLine(middle, [&fresh](std::string_view bytes, Break kind) {
+        fresh.push_back(Line{Text(bytes), kind, IsAscii(bytes)});
+    });
+    // Before a kept tail the middle ends with a break: the empty line after it is the tail's.
+    if (shared.tailLines > 0) {
+        fresh.pop_back();
+    }
+    const auto begin = lines.begin() + firstLine;
+    if (fresh.size() == static_cast<std::size_t>(endLine - firstLine)) {
+        std::move(fresh.begin(), fresh.end(), begin);
+    } else {
+        lines.erase(begin, lines.begin() + endLine);
+        lines.insert(lines.begin() + firstLine, std::make_move_iterator(fresh.begin()),
+                     std::make_move_iterator(fresh.end()));
+    }
+    if (static_cast<int>(lines.size()) != document->blockCount()) {
+        RebuildFromDocument();
+    }
+    CountBreaks();
+    return true;
 }
 
 void EditBox::State::ReplaceSelected(const Text& text, UndoFlag undo) {
@@ -721,15 +917,25 @@ QPlainTextEdit* EditBox::widget() const {
 
 Text EditBox::ReadText() const {
     Text out;
-    out.reserve(state_->TotalBytes());
-    for (const Line& line : state_->lines) {
-        out.append(line.bytes);
-        out.append(BreakBytes(line.end));
-    }
+    ReadTextInto(out);
     return out;
 }
 
-void EditBox::WriteText(const Text& text) {
+// The lines are copied into place one after the other: a large text has many short lines, and
+// appending each one costs more than its bytes.
+void EditBox::ReadTextInto(Text& out) const {
+    const std::size_t total = state_->TotalBytes();
+    text::PrepareBuffer(out, total);
+    out.resize(total);
+    char* to = out.data();
+    for (const Line& line : state_->lines) {
+        to = std::copy(line.bytes.begin(), line.bytes.end(), to);
+        const std::string_view breakBytes = BreakBytes(line.end);
+        to = std::copy(breakBytes.begin(), breakBytes.end(), to);
+    }
+}
+
+void EditBox::WriteText(std::string_view text) {
     state_->ReplaceAll(text);
     state_->pendingEvent = false;
     emit TextChanged();
@@ -807,7 +1013,7 @@ void EditBox::SelectRange(std::int32_t start, std::int32_t end) {
     state_->SelectBytes(std::min<std::size_t>(static_cast<std::size_t>(start), total), to, false);
 }
 
-void EditBox::WriteTextWithoutEvent(const Text& text) {
+void EditBox::WriteTextWithoutEvent(std::string_view text) {
     state_->ReplaceAll(text);
     state_->pendingEvent = false;
 }

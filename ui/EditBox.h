@@ -5,6 +5,7 @@
 #include <QObject>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 class QPlainTextEdit;
 class QWidget;
@@ -35,7 +36,10 @@ public:
 
     // The whole text. A write replaces everything and leaves the caret at 0, nothing selected.
     Text ReadText() const;
-    void WriteText(const Text& text);
+    // The whole text into out, in out's own buffer when it has room: a caller reading a large
+    // text at every change keeps one buffer rather than faulting in a fresh one each time.
+    void ReadTextInto(Text& out) const;
+    void WriteText(std::string_view text);
 
     // Selection start: the start of the selection, or the caret. Writing v (negative counts as
     // 0) selects from v as many bytes as the selection length last written (0 until one is).
@@ -65,7 +69,7 @@ public:
     // nothing and keeps the caret.
     void SelectRange(std::int32_t start, std::int32_t end);
     // Replaces the whole text like WriteText but raises no TextChanged.
-    void WriteTextWithoutEvent(const Text& text);
+    void WriteTextWithoutEvent(std::string_view text);
     // The selection's start in the low 16 bits and its end in the high 16 bits.
     std::uint32_t PackedSelectionBounds() const;
     // The displayed line (wrapped lines counted) that holds a byte offset; -1: the line of the

@@ -257,6 +257,81 @@ TEST(EditHistory, EveryEntryMatchesAListOfWholeCopies) {
     }
 }
 
+// The same model through the calls that copy nothing: appends that take the caller's buffer (which
+// the caller then scribbles over, as its next read would), steps that only move, entries read in
+// place, and the caller's buffer lent and reclaimed around them.
+TEST(EditHistory, TakingAppendsAndInPlaceReadsMatchAListOfWholeCopies) {
+    std::mt19937 random(20261213);
+    EditHistory history;
+    history.SeedHistory("the seed");
+    std::vector<HistoryEntry> copies{{"the seed", 0}};
+    int position = 1;
+    Text buffer;
+
+    for (int step = 0; step < 3000; ++step) {
+        const int action = std::uniform_int_distribution<int>(0, 9)(random);
+        if (action < 6) {
+            const Text text = RandomEdit(copies.back().text, random);
+            const auto caret = static_cast<std::int32_t>(text.size() / 3);
+            if (action % 2 == 0) {
+                history.ReclaimBuffer(buffer);
+                buffer = text;
+                history.AppendTaking(buffer, caret);
+                buffer.assign(buffer.capacity(), '#');
+            } else {
+                history.Append(text, caret);
+            }
+            copies.push_back({text, caret});
+            if (copies.size() > 100) {
+                copies.erase(copies.begin(), copies.begin() + 20);
+            }
+            position = static_cast<int>(copies.size());
+        } else {
+            const bool back = action < 8;
+            const bool moved = back ? history.MoveBack() : history.MoveForward();
+            const bool moves = back ? position > 1 : position < static_cast<int>(copies.size());
+            ASSERT_EQ(moved, moves) << "step " << step;
+            position += moves ? (back ? -1 : 1) : 0;
+        }
+        ASSERT_EQ(history.Count(), static_cast<int>(copies.size())) << "step " << step;
+        ASSERT_EQ(history.Position(), position) << "step " << step;
+        const HistoryEntry& copy = copies[static_cast<std::size_t>(position - 1)];
+        if (step % 5 == 0) {
+            history.ReclaimBuffer(buffer);
+            buffer.assign(buffer.capacity(), '#');
+        }
+        history.LendBuffer(buffer);
+        buffer.assign(buffer.capacity(), '#');
+        ASSERT_EQ(history.EntryText(position), copy.text) << "step " << step;
+        ASSERT_EQ(history.EntryCaret(position), copy.caret) << "step " << step;
+        if (step % 97 == 0) {
+            for (int k = 1; k <= history.Count(); ++k) {
+                const HistoryEntry& entry = copies[static_cast<std::size_t>(k - 1)];
+                ASSERT_EQ(history.EntryText(k), entry.text) << "step " << step << " entry " << k;
+            }
+        }
+    }
+    EXPECT_EQ(history.EntryText(0), "");
+    EXPECT_EQ(history.EntryText(history.Count() + 1), "");
+}
+
+// A large text shown after a small one: the buffer handed back must still hold a text that size,
+// or the first keystroke after the load faults a fresh one in.
+TEST(EditHistory, TakingAppendLeavesRoomForTheNextReadOfTheSameSize) {
+    EditHistory history;
+    history.SeedHistory("a short label");
+    Text buffer(1 << 20, 'x');
+    history.AppendTaking(buffer, 0);
+    EXPECT_GE(buffer.capacity(), std::size_t{1} << 20);
+    EXPECT_EQ(history.EntryText(2), Text(1 << 20, 'x'));
+
+    buffer.assign(1 << 20, 'y');
+    history.AppendTaking(buffer, 0);
+    EXPECT_GE(buffer.capacity(), std::size_t{1} << 20);
+    EXPECT_EQ(history.EntryText(3), Text(1 << 20, 'y'));
+    EXPECT_EQ(history.EntryText(2), Text(1 << 20, 'x'));
+}
+
 TEST(EditHistory, OneCharacterEditsOfALargeTextHoldAboutOneCopy) {
     constexpr std::size_t kMiB = 1024 * 1024;
     Text text(kMiB, 'x');
