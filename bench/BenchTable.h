@@ -1,11 +1,27 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <string>
+#include <vector>
 
-// The Markdown rows both benchmark programs print: operation | value | baseline | ratio | goal |
-// met.
+// The Markdown rows every benchmark program prints: operation | value | baseline | ratio | goal |
+// met; and the medians and the date they print them with.
 namespace quorvel::bench {
+
+template <typename T> T Median(std::vector<T> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The date and time of the run, in UTC, for the line above a table.
+inline std::string Today() {
+    const std::time_t now = std::time(nullptr);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+    return text;
+}
 
 inline std::string Milliseconds(double seconds) {
     char text[32];

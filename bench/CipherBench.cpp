@@ -61,11 +61,6 @@ double TimeProcess(const Run& run) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took.count() : -1;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 struct Medians {
     double program = 0;
     double baseline = 0;

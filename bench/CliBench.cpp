@@ -150,11 +150,6 @@ Cost RunSteps(const std::vector<Process>& steps) {
     return total;
 }
 
-template <typename T> T Median(std::vector<T> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 struct Comparison {
     double program = 0;
     double baseline = 0;
@@ -187,13 +182,6 @@ Comparison Compare(const std::vector<Process>& program, const std::vector<Proces
     result.baseline = Median(baselineTimes);
     result.programPeak = Median(peaks);
     return result;
-}
-
-std::string Today() {
-    const std::time_t now = std::time(nullptr);
-    char text[64];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
-    return text;
 }
 
 // A row of the speed table and, kept for the memory table, the program's peak.

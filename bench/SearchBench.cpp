@@ -81,11 +81,6 @@ Outcome RunProcess(const std::vector<std::string>& arguments) {
     return outcome;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 struct Medians {
     double program = 0;
     double baseline = 0;
@@ -147,13 +142,6 @@ std::vector<std::string> SearchCommand(std::initializer_list<std::string_view> o
     }
     command.insert(command.end(), documents.begin(), documents.end());
     return command;
-}
-
-std::string Today() {
-    const std::time_t now = std::time(nullptr);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
-    return text;
 }
 
 } // namespace

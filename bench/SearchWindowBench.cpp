@@ -45,11 +45,6 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // grep over the folder, its count per file: the median of a few runs, like the window's.
 double GrepSeconds(const WindowFiles& files, const QString& options) {
     std::vector<double> runs;

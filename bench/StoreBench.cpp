@@ -232,13 +232,6 @@ void PrintMemoryTable() {
                 settingsNote.c_str());
 }
 
-std::string Today() {
-    const std::time_t now = std::time(nullptr);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d", std::localtime(&now));
-    return text;
-}
-
 } // namespace
 } // namespace quorvel::bench
 

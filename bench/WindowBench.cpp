@@ -391,11 +391,6 @@ struct UndoRedoTimes {
     double setPlainText = 0; // fastest
 };
 
-double Median(std::vector<double> seconds) {
-    std::sort(seconds.begin(), seconds.end());
-    return seconds[seconds.size() / 2];
-}
-
 UndoRedoTimes UndoRedoOneKeystroke(const Text& text, const std::string& directory, QSize size) {
     std::unique_ptr<app::ProgramState> state = app::CreateProgramState();
     app::StartupOptions options;
@@ -768,13 +763,6 @@ HistoryMemory MeasureHistory(const Text& original) {
 }
 
 // --- The tables ------------------------------------------------------------------------------
-
-std::string Today() {
-    const std::time_t now = std::time(nullptr);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d", std::localtime(&now));
-    return text;
-}
 
 // --- Find and replace ------------------------------------------------------------------------
 
