@@ -589,6 +589,8 @@ HeldUndoTimes HoldUndo(const Text& text, const std::string& directory) {
     for (int i = 0; i < kRepeats; ++i) {
         window->recorder().UndoEdit(editor::StepWrite::Now);
     }
+    // The event loop's turn after the writes (the repaint), as the merged repeats are timed with.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
     times.oneWritePerRepeat = SecondsSince(start);
     window.reset();
     app::ReleaseProgramState(state);
