@@ -3,8 +3,8 @@
 # 10 MiB, then the keyboard moves on and auto-save writes the label. Quorvel starts on a document
 # whose first label holds 160000 CR LF lines with Chinese text and whose second is short; at the
 # end of the long label the user types "abc", Return and "de", presses Ctrl+Z twenty times (more
-# than there are steps) and Ctrl+Y four times, which leaves "abc" and a CR LF typed after its last line. The whole
-# document on disk must then be the old one with exactly those bytes added to the long label.
+# than there are steps) and Ctrl+Y four times, which leaves "abc" and a CR LF, then types
+# BackSpace and "f". The whole document on disk must then be the old one with "abcf" added.
 #
 # Usage: undo_e2e.sh QUORVEL_BINARY
 # Exit status: 0 passed; 1 failed (the reason on stderr); 77 skipped (xvfb-run is not installed).
@@ -41,9 +41,12 @@ drive() {
     xdotool key --delay 80 ctrl+End a b c Return d e
     # One key after the other as fast as the X server takes them, as a held key repeats.
     xdotool key --delay 5 $(printf 'ctrl+z %.0s' $(seq 20)) $(printf 'ctrl+y %.0s' $(seq 4))
+    # A key typed now edits the lines the box shows, so a box showing other text than it reads
+    # back shows in the file.
+    xdotool key --delay 80 BackSpace f
     move_in_tree Down
     wait_for 30 expected_saved ||
-        fail "the document is not the old one with 'abc' and a CR LF typed; it is $(wc -c <"$document") bytes, its long label ends: $(tail -c 80 "$document" | od -c | tail -n 6)"
+        fail "the document is not the old one with 'abcf' typed; it is $(wc -c <"$document") bytes, its long label ends: $(tail -c 80 "$document" | od -c | tail -n 6)"
 
     close_program "$work"
 }
@@ -65,7 +68,7 @@ document="$work/notes.txt"
     # The label's text ends before the CR LF that precedes the next header: typing at its end
     # writes after the last line.
     long_lines | head -c -2
-    printf 'abc\r\n\r\n[#%s]\r\n%s' "$label_two" "$text_two"
+    printf 'abcf\r\n[#%s]\r\n%s' "$label_two" "$text_two"
 } >"$work/expected.txt"
 write_settings_for "$document"
 
