@@ -40,7 +40,10 @@ drive() {
     xdotool mousemove --window "$window" 250 300 click 1
     xdotool key --delay 80 ctrl+End a b c Return d e
     # One key after the other as fast as the X server takes them, as a held key repeats.
-    xdotool key --delay 5 $(printf 'ctrl+z %.0s' $(seq 20)) $(printf 'ctrl+y %.0s' $(seq 4))
+    local keys=() i
+    for ((i = 0; i < 20; ++i)); do keys+=(ctrl+z); done
+    for ((i = 0; i < 4; ++i)); do keys+=(ctrl+y); done
+    xdotool key --delay 5 "${keys[@]}"
     # A key typed now edits the lines the box shows, so a box showing other text than it reads
     # back shows in the file.
     xdotool key --delay 80 BackSpace f
