@@ -52,6 +52,15 @@
 namespace quorvel::bench {
 namespace {
 
+// A main window on a first run in directory: no settings file, nothing to restore.
+std::unique_ptr<app::MainWindow> FirstRunWindow(app::ProgramState& state,
+                                                const std::string& directory) {
+    app::StartupOptions options;
+    options.settingsPath = directory + "/no-settings.ini";
+    options.workingDirectory = directory;
+    return std::make_unique<app::MainWindow>(state, std::move(options));
+}
+
 using Clock = std::chrono::steady_clock;
 
 // Each start-up figure is the fastest of a few runs: the machine may be busy with other work, and
@@ -326,10 +335,7 @@ void FocusOn(QWidget& widget) {
 KeystrokeTimes TypeIntoEditBox(const Text& text, const std::string& directory, int& caretPosition,
                                QSize& boxSize) {
     std::unique_ptr<app::ProgramState> state = app::CreateProgramState();
-    app::StartupOptions options;
-    options.settingsPath = directory + "/no-settings.ini"; // a first run: nothing to restore
-    options.workingDirectory = directory;
-    auto window = std::make_unique<app::MainWindow>(*state, std::move(options));
+    auto window = FirstRunWindow(*state, directory);
     ui::EditBox& editBox = window->editBox();
     editBox.WriteText(text);
     ShowActive(*window);
@@ -393,10 +399,7 @@ struct UndoRedoTimes {
 
 UndoRedoTimes UndoRedoOneKeystroke(const Text& text, const std::string& directory, QSize size) {
     std::unique_ptr<app::ProgramState> state = app::CreateProgramState();
-    app::StartupOptions options;
-    options.settingsPath = directory + "/no-settings.ini";
-    options.workingDirectory = directory;
-    auto window = std::make_unique<app::MainWindow>(*state, std::move(options));
+    auto window = FirstRunWindow(*state, directory);
     ui::EditBox& editBox = window->editBox();
     editBox.WriteText(text);
     ShowActive(*window);
@@ -559,10 +562,7 @@ struct HeldUndoTimes {
 
 HeldUndoTimes HoldUndo(const Text& text, const std::string& directory) {
     std::unique_ptr<app::ProgramState> state = app::CreateProgramState();
-    app::StartupOptions options;
-    options.settingsPath = directory + "/no-settings.ini";
-    options.workingDirectory = directory;
-    auto window = std::make_unique<app::MainWindow>(*state, std::move(options));
+    auto window = FirstRunWindow(*state, directory);
     window->editBox().WriteText(text);
     ShowActive(*window);
     QPlainTextEdit& box = *window->editBox().widget();
@@ -637,10 +637,7 @@ CaseTimes ConvertCase(const Text& text, const std::string& directory, QSize boxS
     });
 
     std::unique_ptr<app::ProgramState> state = app::CreateProgramState();
-    app::StartupOptions options;
-    options.settingsPath = directory + "/no-settings.ini";
-    options.workingDirectory = directory;
-    auto window = std::make_unique<app::MainWindow>(*state, std::move(options));
+    auto window = FirstRunWindow(*state, directory);
     ui::EditBox& editBox = window->editBox();
     editBox.WriteText(text);
     ShowActive(*window);
@@ -894,10 +891,7 @@ QString Display(std::string_view bytes) {
 // each in turn so that both meet the same load of the machine.
 void TimeCommands(const Text& text, const std::string& directory, FindTimes& times) {
     std::unique_ptr<app::ProgramState> state = app::CreateProgramState();
-    app::StartupOptions options;
-    options.settingsPath = directory + "/no-settings.ini";
-    options.workingDirectory = directory;
-    auto window = std::make_unique<app::MainWindow>(*state, std::move(options));
+    auto window = FirstRunWindow(*state, directory);
     ui::EditBox& editBox = window->editBox();
     editBox.WriteText(text);
     ShowActive(*window);
