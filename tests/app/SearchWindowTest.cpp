@@ -50,6 +50,21 @@ protected:
         return WaitUntil([this] { return Session().State() != workspace::SearchState::Running; });
     }
 
+    // The marks of the first row's line: (first character, length) each.
+    QList<QPoint> MarksOfFirstRow() {
+        QList<QPoint> marks;
+        const QVariantList values = SearchWin()
+                                        ->Results()
+                                        ->model()
+                                        ->index(0, SearchResultsModel::TextColumn)
+                                        .data(SearchResultsModel::kHighlightRole)
+                                        .toList();
+        for (const QVariant& value : values) {
+            marks << value.toPoint();
+        }
+        return marks;
+    }
+
     std::string a_;
     std::string b_;
 };
@@ -127,14 +142,8 @@ TEST_F(SearchWindowTest, EveryMatchOfARowIsMarkedByCharacters) {
     StartOnLabelX();
     Window().searchAll().OpenAndSearch(QStringLiteral("needle"));
     ASSERT_TRUE(WaitForTheEnd());
-    const QAbstractItemModel* model = SearchWin()->Results()->model();
-    ASSERT_EQ(model->rowCount(), 1);
-    const QVariantList marks = model->index(0, SearchResultsModel::TextColumn)
-                                   .data(SearchResultsModel::kHighlightRole)
-                                   .toList();
-    ASSERT_EQ(marks.size(), 2);
-    EXPECT_EQ(marks.at(0).toPoint(), QPoint(3, 6));
-    EXPECT_EQ(marks.at(1).toPoint(), QPoint(14, 6));
+    ASSERT_EQ(SearchWin()->Results()->model()->rowCount(), 1);
+    EXPECT_EQ(MarksOfFirstRow(), (QList<QPoint>{QPoint(3, 6), QPoint(14, 6)}));
 }
 
 // In both code pages the window shows the line's characters and marks each match by characters,
@@ -157,12 +166,7 @@ TEST_P(SearchCodePageTest, MarksTheMatchesByCharacters) {
     Start();
     Window().searchAll().OpenAndSearch(QStringLiteral("文字"));
     ASSERT_TRUE(WaitForTheEnd());
-    const QVariantList ownWord = SearchWin()
-                                     ->Results()
-                                     ->model()
-                                     ->index(0, SearchResultsModel::TextColumn)
-                                     .data(SearchResultsModel::kHighlightRole)
-                                     .toList();
+    const QList<QPoint> ownWord = MarksOfFirstRow();
     Window().searchAll().OpenAndSearch(QStringLiteral("needle"));
     ASSERT_TRUE(WaitForTheEnd());
 
@@ -172,14 +176,8 @@ TEST_P(SearchCodePageTest, MarksTheMatchesByCharacters) {
               QStringLiteral("标签"));
     EXPECT_EQ(model->index(0, SearchResultsModel::TextColumn).data().toString(),
               QStringLiteral("中文 needle，文字 NEEDLE"));
-    const QVariantList marks = model->index(0, SearchResultsModel::TextColumn)
-                                   .data(SearchResultsModel::kHighlightRole)
-                                   .toList();
-    ASSERT_EQ(marks.size(), 2);
-    EXPECT_EQ(marks.at(0).toPoint(), QPoint(3, 6));
-    EXPECT_EQ(marks.at(1).toPoint(), QPoint(13, 6));
-    ASSERT_EQ(ownWord.size(), 1);
-    EXPECT_EQ(ownWord.at(0).toPoint(), QPoint(10, 2));
+    EXPECT_EQ(MarksOfFirstRow(), (QList<QPoint>{QPoint(3, 6), QPoint(13, 6)}));
+    EXPECT_EQ(ownWord, QList<QPoint>{QPoint(10, 2)});
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, SearchCodePageTest,
