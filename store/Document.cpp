@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,15 +23,9 @@ constexpr std::size_t kPageSize = 4096;
 
 using Feed = std::function<bool(std::string_view)>;
 
-StreamOutcome FeedChunks(int fd, const Feed& feed) {
-    // Page-aligned: the kernel's copy into an aligned buffer is the fast one.
-    const std::unique_ptr<char, decltype(&std::free)> buffer(
-        static_cast<char*>(std::aligned_alloc(kPageSize, kStreamChunkSize)), &std::free);
-    if (!buffer) {
-        return StreamOutcome::ReadFailed;
-    }
+StreamOutcome FeedChunksThrough(int fd, const Feed& feed, char* buffer) {
     for (;;) {
-        const ssize_t got = ::read(fd, buffer.get(), kStreamChunkSize);
+        const ssize_t got = ::read(fd, buffer, kStreamChunkSize);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -39,15 +35,47 @@ StreamOutcome FeedChunks(int fd, const Feed& feed) {
         if (got == 0) {
             return StreamOutcome::Done;
         }
-        if (!feed(std::string_view(buffer.get(), static_cast<std::size_t>(got)))) {
+        if (!feed(std::string_view(buffer, static_cast<std::size_t>(got)))) {
             return StreamOutcome::Stopped;
         }
     }
 }
 
-// Feeds a regular file in chunks, so that any size of file and any length of line is handled
-// with a fixed buffer. A missing file feeds nothing.
-StreamOutcome StreamFile(const Path& path, const Feed& feed) {
+using ChunkBuffer = std::unique_ptr<char, decltype(&std::free)>;
+
+// Page-aligned: the kernel's copy into an aligned buffer is the fast one.
+ChunkBuffer NewChunkBuffer() {
+    return {static_cast<char*>(std::aligned_alloc(kPageSize, kStreamChunkSize)), &std::free};
+}
+
+StreamOutcome FeedChunks(int fd, const Feed& feed) {
+    // Each thread keeps a buffer for its life: a fresh one per file would be mapped, faulted in
+    // and unmapped again for every small file of a start-up. A feed that streams another file
+    // meanwhile gets one of its own.
+    thread_local const ChunkBuffer kept = NewChunkBuffer();
+    thread_local bool keptInUse = false;
+    if (keptInUse || !kept) {
+        const ChunkBuffer own = NewChunkBuffer();
+        return own ? FeedChunksThrough(fd, feed, own.get()) : StreamOutcome::ReadFailed;
+    }
+    struct InUse {
+        InUse() { keptInUse = true; }
+        InUse(const InUse&) = delete;
+        InUse& operator=(const InUse&) = delete;
+        ~InUse() { keptInUse = false; }
+    } const inUse;
+    return FeedChunksThrough(fd, feed, kept.get());
+}
+
+// Files from this size are mapped rather than read: below it, mapping, entering and unmapping
+// the pages costs more than copying them, and threads that list files side by side would
+// contend for the process's address space with every mapping.
+constexpr std::size_t kMapFrom = kMappedPieceSize;
+
+// Feeds a regular file below limit bytes in chunks, so that any length of line is handled with a
+// fixed buffer; nothing for a file of limit bytes or more. A missing file feeds nothing.
+std::optional<StreamOutcome> StreamFileBelow(const Path& path, const Feed& feed,
+                                             std::size_t limit) {
     // Non-blocking so that opening a FIFO cannot hang; it is refused as not a regular file.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -55,11 +83,19 @@ StreamOutcome StreamFile(const Path& path, const Feed& feed) {
                                                    : StreamOutcome::ReadFailed;
     }
     struct stat info {};
-    const StreamOutcome outcome = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
-                                      ? FeedChunks(fd, feed)
-                                      : StreamOutcome::ReadFailed;
+    std::optional<StreamOutcome> outcome = StreamOutcome::ReadFailed;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        outcome = static_cast<std::size_t>(info.st_size) < limit
+                      ? std::optional<StreamOutcome>(FeedChunks(fd, feed))
+                      : std::nullopt;
+    }
     ::close(fd);
     return outcome;
+}
+
+// Any size of file, through the same fixed buffer.
+StreamOutcome StreamFile(const Path& path, const Feed& feed) {
+    return *StreamFileBelow(path, feed, std::numeric_limits<std::size_t>::max());
 }
 
 // Where the first header line of a label lies, found in two steps: first ignoring case, then
@@ -179,7 +215,8 @@ std::vector<Text> ListLabels(const Path& path) {
         return true;
     };
     // A read error ends the listing like the end of the file.
-    if (FeedMappedFile(path, feed) == MappedFeedOutcome::Unmappable) {
+    if (!StreamFileBelow(path, feed, kMapFrom) &&
+        FeedMappedFile(path, feed) == MappedFeedOutcome::Unmappable) {
         StreamFile(path, feed);
     }
     return collector.Finish();

@@ -68,6 +68,28 @@ TEST_F(ListLabelsFile, HeaderLineLongerThanAReadPiece) {
     EXPECT_EQ(store::ListLabels(path_), (std::vector<Text>{label, "next"}));
 }
 
+// Files are read through a buffer each thread keeps. A sink that lists another file while it
+// holds a piece of the first must still be handed that piece unchanged.
+TEST_F(ListLabelsFile, ListingInsideAStreamLeavesTheStreamedPieceAlone) {
+    std::string streamed;
+    for (int line = 0; streamed.size() < (std::size_t{1} << 19); ++line) {
+        streamed += "line " + std::to_string(line) + "\r\n";
+    }
+    WriteBytes(path_, streamed);
+    const Text other = dir_.File("other.txt");
+    WriteBytes(other, std::string(1 << 18, 'o') + "\n[#o]\r\n");
+
+    Text received;
+    const store::StreamOutcome outcome =
+        store::StreamWholeDocument(path_, [&](std::string_view piece) {
+            EXPECT_EQ(store::ListLabels(other), std::vector<Text>{"o"});
+            received.append(piece);
+            return true;
+        });
+    EXPECT_EQ(outcome, store::StreamOutcome::Done);
+    EXPECT_EQ(received, streamed);
+}
+
 // A text holds a header line when saving it into a section would split it: any line that begins
 // with "[#", as a listing counts them, wherever it stands in the text.
 TEST(HoldsHeaderLine, TellsTextsThatWouldSplitFromOnesThatStayOneSection) {
