@@ -15,6 +15,7 @@
 #include "ui/ByteCodec.h"
 #include "ui/QtDialogs.h"
 #include "workspace/DocumentCommands.h"
+#include "workspace/DocumentListing.h"
 #include "workspace/LabelCommands.h"
 #include "workspace/Workspace.h"
 
@@ -47,6 +48,12 @@ bool PlatformNeverActivates() {
     return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
 
+store::Path SettingsPathOf(const StartupOptions& options) {
+    return !options.settingsPath.empty()
+               ? options.settingsPath
+               : store::SettingsFilePath(store::CurrentSettingsEnvironment());
+}
+
 void SetGeometry(QWidget& widget, const ControlGeometry& geometry, QPoint offset) {
     widget.setGeometry(geometry.left - offset.x(), geometry.top - offset.y(), geometry.width,
                        geometry.height);
@@ -55,10 +62,13 @@ void SetGeometry(QWidget& widget, const ControlGeometry& geometry, QPoint offset
 } // namespace
 
 MainWindow::MainWindow(ProgramState& state, StartupOptions options)
-    : state_(state), options_(std::move(options)), client_(new QWidget(this)), editBox_(client_),
-      splitter_(new SplitterBar(client_)), tree_(client_), statusBar_(this),
-      toolBar_(new QToolBar(QStringLiteral("工具条1"), this)), clock_(new QTimer(this)),
-      recorder_(editBox_, state_.history) {
+    : state_(state), options_(std::move(options)),
+      settings_(std::make_unique<store::Settings>(SettingsPathOf(options_))),
+      startupListing_(StartListing(
+          *settings_, DocumentArgument(options_.arguments, options_.workingDirectory))),
+      client_(new QWidget(this)), editBox_(client_), splitter_(new SplitterBar(client_)),
+      tree_(client_), statusBar_(this), toolBar_(new QToolBar(QStringLiteral("工具条1"), this)),
+      clock_(new QTimer(this)), recorder_(editBox_, state_.history) {
     if (options_.dialogs == nullptr) {
         ownDialogs_ = std::make_unique<ui::QtDialogs>(this);
     }
@@ -127,10 +137,6 @@ void MainWindow::SetUpMainWindow() {
 
     setWindowTitle(ui::DecodeForDisplay(kWindowTitle));
 
-    settings_ = std::make_unique<store::Settings>(
-        !options_.settingsPath.empty()
-            ? options_.settingsPath
-            : store::SettingsFilePath(store::CurrentSettingsEnvironment()));
     workspace_ = std::make_unique<workspace::Workspace>(
         workspace::WorkspaceParts{*settings_, tree_, editBox_, statusBar_, *dialogs_, recorder_},
         Text(kWindowTitle));
@@ -139,7 +145,9 @@ void MainWindow::SetUpMainWindow() {
     ConnectWorkspace();
 
     DecideCurrentDocument(*settings_, *workspace_, documentArgument);
-    RestoreSavedState(RestoreTargets{*settings_, *workspace_, editBox_, tree_, documentArgument});
+    RestoreSavedState(RestoreTargets{*settings_, *workspace_, editBox_, tree_, documentArgument,
+                                     startupListing_.get()});
+    startupListing_.reset();
     action(CommandId::ToggleAutoSave)->setChecked(workspace_->IsAutoSaveOn());
     // The platform's own Qt style draws every window: there is nothing to switch on.
     statusBar_.WritePane(1, text::InterfaceText("主页:") + HomepageAddress());

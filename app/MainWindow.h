@@ -36,6 +36,7 @@ class Dialogs;
 }
 namespace quorvel::workspace {
 class DocumentCommands;
+class DocumentListing;
 class LabelCommands;
 class Workspace;
 } // namespace quorvel::workspace
@@ -139,6 +140,10 @@ private:
     std::unique_ptr<ui::Dialogs> ownDialogs_;
     ui::Dialogs* dialogs_ = nullptr;
     CommandRegistry commands_;
+    // Made before the controls: the registered documents are read while the controls are made.
+    std::unique_ptr<store::Settings> settings_;
+    // Start-up's reading of the registered documents, from construction until the tree is built.
+    std::unique_ptr<workspace::DocumentListing> startupListing_;
 
     QWidget* client_ = nullptr;
     ui::EditBox editBox_;
@@ -150,7 +155,6 @@ private:
     MenuBarParts menus_;
     QTimer* clock_ = nullptr;
 
-    std::unique_ptr<store::Settings> settings_;
     std::unique_ptr<workspace::Workspace> workspace_;
     // Made with the workspace; declared after it so that they go first.
     std::unique_ptr<workspace::DocumentCommands> documentCommands_;

@@ -6,6 +6,7 @@
 #include "text/Words.h"
 #include "ui/EditBox.h"
 #include "ui/TreeView.h"
+#include "workspace/DocumentListing.h"
 #include "workspace/Workspace.h"
 
 #include <QPlainTextEdit>
@@ -39,16 +40,34 @@ void AddArgumentDocument(workspace::Workspace& workspace, const std::optional<Te
     workspace.SetCaptionToDocument(*path);
 }
 
+// The command line's document, or else the one the settings file names.
+Text CurrentDocumentAtStart(const store::Settings& settings,
+                            const std::optional<Text>& documentArgument) {
+    return documentArgument ? *documentArgument
+                            : settings.ReadSetting(store::kCurrentDocumentSetting);
+}
+
 } // namespace
+
+std::unique_ptr<workspace::DocumentListing>
+StartListing(const store::Settings& settings, const std::optional<Text>& documentArgument) {
+    if (!settings.Exists()) {
+        return nullptr;
+    }
+    workspace::ListingRequest request = workspace::StartupListingRequest(
+        settings, CurrentDocumentAtStart(settings, documentArgument));
+    if (request.registry.empty()) {
+        return nullptr;
+    }
+    return std::make_unique<workspace::DocumentListing>(std::move(request));
+}
 
 void DecideCurrentDocument(store::Settings& settings, workspace::Workspace& workspace,
                            const std::optional<Text>& documentArgument) {
-    if (!documentArgument) {
-        workspace.SetCurrentDocument(settings.ReadSetting(store::kCurrentDocumentSetting));
-        return;
+    workspace.SetCurrentDocument(CurrentDocumentAtStart(settings, documentArgument));
+    if (documentArgument) {
+        settings.WriteSetting(store::kCurrentDocumentSetting, *documentArgument);
     }
-    workspace.SetCurrentDocument(*documentArgument);
-    settings.WriteSetting(store::kCurrentDocumentSetting, *documentArgument);
 }
 
 void RestoreSavedState(const RestoreTargets& targets) {
@@ -59,7 +78,7 @@ void RestoreSavedState(const RestoreTargets& targets) {
     RestoreAppearance(targets.settings, store::FontTarget::EditBox, *targets.editBox.widget());
     RestoreAppearance(targets.settings, store::FontTarget::Tree, *targets.tree.widget());
 
-    targets.workspace.BuildTree();
+    targets.workspace.BuildTree(targets.listing);
     AddArgumentDocument(targets.workspace, targets.documentArgument);
     if (targets.tree.Count() < 2) {
         targets.editBox.WriteText(store::ReadWholeDocument(targets.workspace.CurrentDocument()));

@@ -3,6 +3,7 @@
 #include "store/Settings.h"
 #include "text/CodePage.h"
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -11,8 +12,9 @@ class EditBox;
 class TreeView;
 } // namespace quorvel::ui
 namespace quorvel::workspace {
+class DocumentListing;
 class Workspace;
-}
+} // namespace quorvel::workspace
 
 // The start-up steps that bring back what the last run left in the settings file.
 namespace quorvel::app {
@@ -25,6 +27,12 @@ inline constexpr std::string_view kWindowTitle = "Quorvel - ";
 void DecideCurrentDocument(store::Settings& settings, workspace::Workspace& workspace,
                            const std::optional<Text>& documentArgument);
 
+// Begins reading the documents the tree will show, as DecideCurrentDocument and RestoreSavedState
+// will ask for them, on a thread of its own; nullptr when the settings file does not exist or
+// registers nothing.
+std::unique_ptr<workspace::DocumentListing>
+StartListing(const store::Settings& settings, const std::optional<Text>& documentArgument);
+
 // What RestoreSavedState works on, all lent by the main window for the call.
 struct RestoreTargets {
     const store::Settings& settings;
@@ -32,6 +40,8 @@ struct RestoreTargets {
     ui::EditBox& editBox;
     ui::TreeView& tree;
     const std::optional<Text>& documentArgument; // the command line's document, if any
+    // The reading of the registered documents begun by StartListing, or nullptr.
+    workspace::DocumentListing* listing = nullptr;
 };
 
 // Only when the settings file exists: the edit box's and the tree's font records, the tree with

@@ -2,7 +2,6 @@
 
 #include "store/Backup.h"
 #include "store/Document.h"
-#include "store/LabelsAndSection.h"
 #include "store/Path.h"
 #include "text/TextOps.h"
 #include "ui/TreeView.h"
@@ -11,8 +10,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 namespace quorvel::workspace {
 namespace {
@@ -40,72 +37,9 @@ private:
     bool paused_ = false;
 };
 
-// A registered document's labels, with the stamp of the file they were listed from; no labels
-// for a missing file. For the current document, the saved label's section too, read in the same
-// pass.
-struct Listing {
-    store::FileStamp stamp;
-    std::optional<std::vector<Text>> labels;
-    store::SectionRead savedSection;
-};
-
-// savedLabel: the label whose section is read with the labels, or nullptr for the labels alone.
-Listing ListRegistered(const Text& path, const Text* savedLabel) {
-    if (!store::FileExists(path)) {
-        return {store::StampOf(path), std::nullopt, {}};
-    }
-    // Taken before the read: a change after it shows as a new stamp at the next refresh.
-    const store::FileStamp stamp = store::StampOf(path);
-    if (savedLabel == nullptr) {
-        return {stamp, store::ListLabels(path), {}};
-    }
-    store::LabelsAndSection read = store::ReadLabelsAndSection(path, *savedLabel);
-    return {stamp, std::move(read.labels), std::move(read.section)};
-}
-
-// Below this many documents a second thread costs more than it saves.
-constexpr std::size_t kListInTwoFrom = 8;
-
-// Lists registry entries [begin, end) into listings, one per entry; savedLabels[i] as for
-// ListRegistered. Two threads share the work: each only reads files and fills its own entries.
-// Where no thread can be started, this one lists them all.
-void ListRun(const std::vector<Text>& registry, std::size_t begin, std::size_t end,
-             const std::vector<const Text*>& savedLabels, std::vector<Listing>& listings) {
-    const std::size_t count = end - begin;
-    listings.assign(count, Listing{});
-    const auto listRange = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) {
-            listings[i] = ListRegistered(registry[begin + i], savedLabels[i]);
-        }
-    };
-    if (count < kListInTwoFrom) {
-        listRange(0, count);
-        return;
-    }
-    const std::size_t half = count / 2;
-    std::thread helper;
-    try {
-        helper = std::thread(listRange, half, count);
-    } catch (const std::system_error&) {
-        listRange(0, count);
-        return;
-    }
-    listRange(0, half);
-    helper.join();
-}
-
-// The end of the run of registry entries from begin: past the next entry of the current
-// document, or the end of the registry.
-std::size_t RunEnd(const std::vector<Text>& registry, std::size_t begin, const Text& current) {
-    const auto next =
-        std::find(registry.begin() + static_cast<std::ptrdiff_t>(begin), registry.end(), current);
-    return next == registry.end() ? registry.size()
-                                  : static_cast<std::size_t>(next - registry.begin()) + 1;
-}
-
 } // namespace
 
-void Workspace::BuildTree() {
+void Workspace::BuildTree(DocumentListing* started) {
     PaintPause pause(parts_.tree.widget());
     documents_.clear();
     stamps_.clear();
@@ -115,49 +49,27 @@ void Workspace::BuildTree() {
     parts_.tree.Clear();
     selectionGuard_ = false;
 
-    // The labels are listed a run of documents ahead of their nodes. Each listing reads through
-    // a buffer that the next one gets back, unless node allocations in between have taken its
-    // place; then every file is read into fresh memory, whose first touch costs more than the
-    // reading. A run ends at each entry of the current document, whose restore writes the
-    // start-up backup, so every file is still listed at the same point relative to that write.
-    const std::vector<Text> registry = store::EnumerateRegistry(parts_.settings);
-    // Read when the current document is met: its section comes with its labels.
-    std::optional<Text> saved;
-    // The temporary files of writes that were killed go first; one look per folder, however
-    // many documents share it.
-    store::RemoveStaleTemporaries(registry);
-    std::vector<Listing> listings;
+    // A listing begun before the settings could change is taken only while it still asks for
+    // what this build needs.
+    const ListingRequest request = StartupListingRequest(parts_.settings, current_.document);
+    std::vector<Listing> listings = started != nullptr && started->request() == request
+                                        ? started->Finish()
+                                        : DocumentListing(request).Finish();
     int number = 0;
-    for (std::size_t begin = 0; begin < registry.size();) {
-        const std::size_t end = RunEnd(registry, begin, current_.document);
-        std::vector<const Text*> savedLabels(end - begin, nullptr);
-        for (std::size_t i = begin; i < end; ++i) {
-            if (registry[i] != current_.document) {
-                continue;
-            }
-            if (!saved) {
-                saved = parts_.settings.ReadSetting(store::kCurrentLabelSetting);
-            }
-            savedLabels[i - begin] = saved->empty() ? nullptr : &*saved;
+    for (std::size_t i = 0; i < request.registry.size(); ++i) {
+        const Text& path = request.registry[i];
+        const Listing& listing = listings[i];
+        ++number;
+        const int documentNode = AddDocumentNode(path, number);
+        AppendDocument(path, listing.stamp);
+        if (!listing.labels) {
+            continue; // a missing file shows as a node without labels and is never restored
         }
-        ListRun(registry, begin, end, savedLabels, listings);
-        for (std::size_t i = begin; i < end; ++i) {
-            const Text& path = registry[i];
-            ++number;
-            const int documentNode = AddDocumentNode(path, number);
-            AppendDocument(path, listings[i - begin].stamp);
-            const Listing& listing = listings[i - begin];
-            if (!listing.labels) {
-                continue; // a missing file shows as a node without labels and is never restored
-            }
-            const std::vector<int> labelNodes =
-                AddLabelNodes(documentNode, number, *listing.labels);
-            if (path == current_.document) {
-                RestoreCurrentLabel(documentNode, *listing.labels, labelNodes, *saved,
-                                    listing.savedSection, listing.stamp);
-            }
+        const std::vector<int> labelNodes = AddLabelNodes(documentNode, number, *listing.labels);
+        if (path == current_.document) {
+            RestoreCurrentLabel(documentNode, *listing.labels, labelNodes, request.savedLabel,
+                                listing.savedSection, listing.stamp);
         }
-        begin = end;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "text/CodePage.h"
 #include "workspace/BackgroundBackup.h"
 #include "workspace/CurrentState.h"
+#include "workspace/DocumentListing.h"
 #include "workspace/NodeKind.h"
 
 #include <QObject>
@@ -110,7 +111,8 @@ public:
     // CurrentDocument restored (with the start-up backup) when it is registered, exists and a
     // label was recorded. The backup is copied off this thread; every command, selection change
     // and close waits for it (BusyScope), so nothing writes the document before it is complete.
-    void BuildTree();
+    // A listing started earlier is taken when it asks for what the settings ask for now.
+    void BuildTree(DocumentListing* started = nullptr);
     // Returns once the start-up backup is complete (at once when none runs).
     void WaitForStartupBackup() { startupBackup_.Wait(); }
     // Appends a document node (with its labels for an opened document), makes the document

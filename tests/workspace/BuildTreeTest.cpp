@@ -1,6 +1,7 @@
 #include "store/Backup.h"
 #include "store/FileIo.h"
 #include "support/CaseName.h"
+#include "workspace/DocumentListing.h"
 #include "workspace/WorkspaceFixture.h"
 
 #include <QTreeWidgetItem>
@@ -47,6 +48,70 @@ TEST_F(BuildTreeTest, SameBaseNameInTwoFoldersGivesTwoDocuments) {
     EXPECT_EQ(workspace_.CurrentDocument(), second);
     EXPECT_EQ(editBox_.ReadText(), "second text");
 }
+
+// Start-up begins reading the documents before the tree is built; what it read is used only
+// while the settings still ask for the same documents, current document and saved label.
+enum class InBetween { Nothing, DocumentRegistered, SavedLabelChanged, CurrentDocumentChanged };
+
+struct EarlyListingCase {
+    const char* name;
+    InBetween change;
+    std::vector<Text> tree;
+    Text editText;
+};
+
+void PrintTo(const EarlyListingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::vector<Text> kAlphaAndBeta = {"1|alpha|1|2", "2|a1|1|12", "2|a2|1|12", "1|beta|2|2",
+                                         "2|b|2|12"};
+
+const EarlyListingCase kEarlyListingCases[] = {
+    {"NothingChanged", InBetween::Nothing, kAlphaAndBeta, "one"},
+    {"ADocumentRegisteredSince",
+     InBetween::DocumentRegistered,
+     {"1|alpha|1|2", "2|a1|1|12", "2|a2|1|12", "1|beta|2|2", "2|b|2|12", "1|gamma|3|2", "2|g|3|12"},
+     "one"},
+    {"AnotherSavedLabel", InBetween::SavedLabelChanged, kAlphaAndBeta, "two"},
+    {"AnotherCurrentDocument", InBetween::CurrentDocumentChanged, kAlphaAndBeta, "bee"},
+};
+
+class EarlyListingTest : public WorkspaceTest,
+                         public ::testing::WithParamInterface<EarlyListingCase> {};
+
+TEST_P(EarlyListingTest, IsUsedOnlyWhileTheSettingsAskForTheSame) {
+    const EarlyListingCase& c = GetParam();
+    const Text alpha = WriteDocument("alpha.txt", {{"a1", "one"}, {"a2", "two"}});
+    const Text beta = WriteDocument("beta.txt", {{"b", "bee"}});
+    Register({alpha, beta});
+    WriteSettingValue(store::kCurrentLabelSetting, "a1");
+    workspace_.SetCurrentDocument(alpha);
+    DocumentListing early(StartupListingRequest(settings_, alpha));
+
+    switch (c.change) {
+    case InBetween::Nothing:
+        break;
+    case InBetween::DocumentRegistered:
+        Register({WriteDocument("gamma.txt", {{"g", "three"}})});
+        break;
+    case InBetween::SavedLabelChanged:
+        WriteSettingValue(store::kCurrentLabelSetting, "a2");
+        break;
+    case InBetween::CurrentDocumentChanged:
+        WriteSettingValue(store::kCurrentLabelSetting, "b");
+        workspace_.SetCurrentDocument(beta);
+        break;
+    }
+    workspace_.BuildTree(&early);
+
+    EXPECT_EQ(TreeDump(), c.tree);
+    EXPECT_EQ(editBox_.ReadText(), c.editText);
+    workspace_.WaitForStartupBackup();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EarlyListingTest, ::testing::ValuesIn(kEarlyListingCases),
+                         CaseName());
 
 // The current document is notes.txt, registered after other.txt, which has a label "b" too.
 // Nodes: 0 other, 1 b; 2 notes, 3 a, 4 b, 5 notes.
