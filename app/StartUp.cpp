@@ -9,7 +9,7 @@
 #include "workspace/Workspace.h"
 
 #include <QPlainTextEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <vector>
 

@@ -7,7 +7,7 @@
 #include "text/TextOps.h"
 #include "ui/TreeView.h"
 
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <cstddef>
 #include <optional>
@@ -150,12 +150,16 @@ void Workspace::BuildTree() {
             if (!listing.labels) {
                 continue; // a missing file shows as a node without labels and is never restored
             }
+            if (path != current_.document) {
+                // Only the current document's labels are read again: the others are handed over.
+                parts_.tree.AddNodes(documentNode, std::move(*listings[i - begin].labels),
+                                     ImageOf(NodeKind::Label), number);
+                continue;
+            }
             const std::vector<int> labelNodes =
                 AddLabelNodes(documentNode, number, *listing.labels);
-            if (path == current_.document) {
-                RestoreCurrentLabel(documentNode, *listing.labels, labelNodes, *saved,
-                                    listing.savedSection, listing.stamp);
-            }
+            RestoreCurrentLabel(documentNode, *listing.labels, labelNodes, *saved,
+                                listing.savedSection, listing.stamp);
         }
         begin = end;
     }

@@ -2,11 +2,10 @@
 
 #include "support/CodePageScope.h"
 
+#include <QIcon>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTreeWidget>
-#include <QTreeWidgetItem>
-#include <QTreeWidgetItemIterator>
+#include <QTreeView>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -63,13 +62,28 @@ protected:
         return kNoNode;
     }
 
-    // The item of a node, expanded or not: the items in preorder are the nodes in index order.
-    QTreeWidgetItem* ItemOf(int index) const {
-        QTreeWidgetItemIterator it(tree_.widget());
-        for (int at = 0; *it != nullptr && at < index; ++at) {
-            ++it;
+    // The model index of a node, expanded or not: the model's rows in preorder are the nodes in
+    // index order.
+    QModelIndex ItemOf(int index) const {
+        const QAbstractItemModel& model = *tree_.widget()->model();
+        int at = 0;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex top = model.index(row, 0);
+            if (at++ == index) {
+                return top;
+            }
+            for (int child = 0; child < model.rowCount(top); ++child) {
+                if (at++ == index) {
+                    return model.index(child, 0, top);
+                }
+            }
         }
-        return *it;
+        return {};
+    }
+
+    static QString TextOf(const QModelIndex& item) { return item.data(Qt::DisplayRole).toString(); }
+    static QIcon IconOf(const QModelIndex& item) {
+        return item.data(Qt::DecorationRole).value<QIcon>();
     }
 
     void ShowExpanded() {
@@ -81,12 +95,12 @@ protected:
     }
 
     QPoint CentreOf(int index) const {
-        QTreeWidget* widget = tree_.widget();
-        QTreeWidgetItem* item = widget->topLevelItem(0);
+        QTreeView* widget = tree_.widget();
+        QModelIndex item = widget->model()->index(0, 0);
         for (int at = 0; at < index; ++at) {
-            item = widget->itemBelow(item);
+            item = widget->indexBelow(item);
         }
-        return widget->visualItemRect(item).center();
+        return widget->visualRect(item).center();
     }
 
     QWidget window_;
@@ -123,9 +137,9 @@ TEST_F(TreeViewTest, NodesAreAddressedInPreorder) {
         EXPECT_EQ(tree_.Image(index), node.image);
     }
     // Every node shows an icon for its image.
-    QTreeWidgetItem* document = tree_.widget()->topLevelItem(0);
-    EXPECT_FALSE(document->icon(0).isNull());
-    EXPECT_FALSE(document->child(0)->icon(0).isNull());
+    const QModelIndex document = tree_.widget()->model()->index(0, 0);
+    EXPECT_FALSE(IconOf(document).isNull());
+    EXPECT_FALSE(IconOf(document.model()->index(0, 0, document)).isNull());
 }
 
 TEST_F(TreeViewTest, AddingUnderAnEarlierDocumentShiftsTheLaterNodes) {
@@ -225,10 +239,10 @@ TEST_F(TreeViewTest, ABatchLandsInPlaceWithItsImageAndItemValue) {
             EXPECT_EQ(tree_.ItemValue(node), 7);
             EXPECT_EQ(tree_.Image(node), image);
             // Shown decoded, with the image's icon.
-            QTreeWidgetItem* item = ItemOf(node);
-            ASSERT_NE(item, nullptr);
-            EXPECT_EQ(item->text(0), QString::fromStdString(batch.texts[i]));
-            EXPECT_FALSE(item->icon(0).isNull());
+            const QModelIndex item = ItemOf(node);
+            ASSERT_TRUE(item.isValid());
+            EXPECT_EQ(TextOf(item), QString::fromStdString(batch.texts[i]));
+            EXPECT_FALSE(IconOf(item).isNull());
         }
         // The nodes after the batch moved down with their own values, and the selection went
         // with its node without an event.
@@ -389,7 +403,7 @@ TEST_F(TreeViewTest, AClickOnEmptySpaceKeepsTheSelection) {
     QSignalSpy released(&tree_, &TreeView::RightButtonReleased);
 
     const QPoint belowTheNodes(20, viewport->height() - 5);
-    ASSERT_EQ(tree_.widget()->itemAt(belowTheNodes), nullptr);
+    ASSERT_FALSE(tree_.widget()->indexAt(belowTheNodes).isValid());
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
         QTest::mousePress(viewport, button, Qt::NoModifier, belowTheNodes);
         QTest::mouseRelease(viewport, button, Qt::NoModifier, belowTheNodes);
@@ -431,7 +445,7 @@ TEST_F(TreeViewTest, NodeTextsKeepTheirBytes) {
     testing::CodePageScope utf8(CodePage::Utf8);
     tree_.Clear();
     tree_.AddNode(kNoNode, "中文标签", kDocumentImage, 1);
-    EXPECT_EQ(tree_.widget()->topLevelItem(0)->text(0), QStringLiteral("中文标签"));
+    EXPECT_EQ(TextOf(tree_.widget()->model()->index(0, 0)), QStringLiteral("中文标签"));
 }
 
 TEST_F(TreeViewTest, FiveHundredDocumentsOfAHundredLabels) {

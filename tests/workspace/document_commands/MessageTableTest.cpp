@@ -4,7 +4,7 @@
 #include "support/CaseName.h"
 #include "workspace/document_commands/DocumentCommandsFixture.h"
 
-#include <QTreeWidget>
+#include <QTreeView>
 #include <filesystem>
 
 namespace quorvel::workspace::testing {

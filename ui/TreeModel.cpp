@@ -1,0 +1,270 @@
+#include "ui/TreeModel.h"
+
+#include "ui/ByteCodec.h"
+
+#include <utility>
+
+namespace quorvel::ui {
+
+TreeModel::TreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+void TreeModel::SetIcons(QIcon documentIcon, QIcon labelIcon) {
+    documentIcon_ = std::move(documentIcon);
+    labelIcon_ = std::move(labelIcon);
+}
+
+TreeModel::Place TreeModel::PlaceOf(int node) const {
+    if (node < 0 || node >= count_) {
+        return {};
+    }
+    // Nodes are mostly added to, and asked about, the last document: look there first.
+    const Document& last = *documents_.back();
+    const int lastFirst = count_ - 1 - static_cast<int>(last.labels.size());
+    if (node >= lastFirst) {
+        return {last.row, node == lastFirst ? -1 : node - lastFirst - 1};
+    }
+    int first = 0;
+    for (const std::unique_ptr<Document>& document : documents_) {
+        const int size = 1 + static_cast<int>(document->labels.size());
+        if (node < first + size) {
+            return {document->row, node == first ? -1 : node - first - 1};
+        }
+        first += size;
+    }
+    return {};
+}
+
+int TreeModel::FirstNodeOf(int row) const {
+    int first = 0;
+    for (int before = 0; before < row; ++before) {
+        first += 1 + static_cast<int>(documents_[static_cast<std::size_t>(before)]->labels.size());
+    }
+    return first;
+}
+
+QModelIndex TreeModel::IndexAt(int node) const {
+    const Place place = PlaceOf(node);
+    if (place.document < 0) {
+        return {};
+    }
+    if (place.label < 0) {
+        return createIndex(place.document, 0);
+    }
+    return createIndex(place.label, 0, documents_[static_cast<std::size_t>(place.document)].get());
+}
+
+int TreeModel::NodeOf(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return kNoNode;
+    }
+    const auto* document = static_cast<const Document*>(index.internalPointer());
+    if (document == nullptr) {
+        return FirstNodeOf(index.row());
+    }
+    return FirstNodeOf(document->row) + 1 + index.row();
+}
+
+TreeModel::Document* TreeModel::DocumentOf(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return nullptr;
+    }
+    if (auto* document = static_cast<Document*>(index.internalPointer())) {
+        return document;
+    }
+    const auto row = static_cast<std::size_t>(index.row());
+    return row < documents_.size() ? documents_[row].get() : nullptr;
+}
+
+const TreeModel::Node* TreeModel::NodeAt(const QModelIndex& index) const {
+    const Document* document = DocumentOf(index);
+    if (document == nullptr) {
+        return nullptr;
+    }
+    if (index.internalPointer() == nullptr) {
+        return &document->node;
+    }
+    const auto row = static_cast<std::size_t>(index.row());
+    return row < document->labels.size() ? &document->labels[row] : nullptr;
+}
+
+TreeModel::Node* TreeModel::NodeAt(const QModelIndex& index) {
+    return const_cast<Node*>(std::as_const(*this).NodeAt(index));
+}
+
+int TreeModel::Append(int parent, std::span<const Text> texts, int image, int itemValue,
+                      NodeSpelling spelling) {
+    std::vector<Node> nodes;
+    nodes.reserve(texts.size());
+    for (const Text& text : texts) {
+        nodes.push_back({text, image, itemValue, spelling});
+    }
+    return Insert(parent, std::move(nodes));
+}
+
+int TreeModel::Append(int parent, std::vector<Text>&& texts, int image, int itemValue,
+                      NodeSpelling spelling) {
+    std::vector<Node> nodes;
+    nodes.reserve(texts.size());
+    for (Text& text : texts) {
+        nodes.push_back({std::move(text), image, itemValue, spelling});
+    }
+    texts.clear();
+    return Insert(parent, std::move(nodes));
+}
+
+int TreeModel::Insert(int parent, std::vector<Node>&& nodes) {
+    if (nodes.empty()) {
+        return kNoNode;
+    }
+    const int added = static_cast<int>(nodes.size());
+    if (parent == kNoNode) {
+        const int row = static_cast<int>(documents_.size());
+        const int first = count_;
+        beginInsertRows({}, row, row + added - 1);
+        documents_.reserve(documents_.size() + nodes.size());
+        for (Node& node : nodes) {
+            auto document = std::make_unique<Document>();
+            document->node = std::move(node);
+            document->row = static_cast<int>(documents_.size());
+            documents_.push_back(std::move(document));
+        }
+        count_ += added;
+        endInsertRows();
+        return first;
+    }
+    // Two levels only: labels go under a top-level node.
+    const Place place = PlaceOf(parent);
+    if (place.document < 0 || place.label >= 0) {
+        return kNoNode;
+    }
+    Document& document = *documents_[static_cast<std::size_t>(place.document)];
+    const int row = static_cast<int>(document.labels.size());
+    const int first = parent + 1 + row;
+    beginInsertRows(createIndex(place.document, 0), row, row + added - 1);
+    if (document.labels.empty()) {
+        document.labels = std::move(nodes);
+    } else {
+        document.labels.insert(document.labels.end(), std::make_move_iterator(nodes.begin()),
+                               std::make_move_iterator(nodes.end()));
+    }
+    count_ += added;
+    endInsertRows();
+    return first;
+}
+
+void TreeModel::Remove(const QModelIndex& index) {
+    Document* document = DocumentOf(index);
+    if (document == nullptr || NodeAt(index) == nullptr) {
+        return;
+    }
+    const int row = index.row();
+    if (index.internalPointer() != nullptr) {
+        beginRemoveRows(index.parent(), row, row);
+        document->labels.erase(document->labels.begin() + row);
+        --count_;
+        endRemoveRows();
+        return;
+    }
+    beginRemoveRows({}, row, row);
+    count_ -= 1 + static_cast<int>(document->labels.size());
+    documents_.erase(documents_.begin() + row);
+    for (std::size_t later = static_cast<std::size_t>(row); later < documents_.size(); ++later) {
+        documents_[later]->row = static_cast<int>(later);
+    }
+    endRemoveRows();
+}
+
+void TreeModel::Clear() {
+    beginResetModel();
+    documents_.clear();
+    count_ = 0;
+    endResetModel();
+}
+
+const Text* TreeModel::Bytes(const QModelIndex& index) const {
+    const Node* node = NodeAt(index);
+    return node != nullptr ? &node->bytes : nullptr;
+}
+
+void TreeModel::SetBytes(const QModelIndex& index, const Text& text) {
+    Node* node = NodeAt(index);
+    if (node == nullptr) {
+        return;
+    }
+    node->bytes = text;
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+}
+
+int TreeModel::ItemValue(const QModelIndex& index) const {
+    const Node* node = NodeAt(index);
+    return node != nullptr ? node->itemValue : 0;
+}
+
+int TreeModel::Image(const QModelIndex& index) const {
+    const Node* node = NodeAt(index);
+    return node != nullptr ? node->image : 0;
+}
+
+QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) const {
+    if (!hasIndex(row, column, parent)) {
+        return {};
+    }
+    if (!parent.isValid()) {
+        return createIndex(row, column);
+    }
+    return createIndex(row, column, DocumentOf(parent));
+}
+
+QModelIndex TreeModel::parent(const QModelIndex& child) const {
+    if (!child.isValid() || child.internalPointer() == nullptr) {
+        return {};
+    }
+    return createIndex(static_cast<const Document*>(child.internalPointer())->row, 0);
+}
+
+int TreeModel::rowCount(const QModelIndex& parent) const {
+    if (!parent.isValid()) {
+        return static_cast<int>(documents_.size());
+    }
+    // Labels have no children.
+    if (parent.column() != 0 || parent.internalPointer() != nullptr) {
+        return 0;
+    }
+    const Document* document = DocumentOf(parent);
+    return document != nullptr ? static_cast<int>(document->labels.size()) : 0;
+}
+
+int TreeModel::columnCount(const QModelIndex& /*parent*/) const {
+    return 1;
+}
+
+QVariant TreeModel::data(const QModelIndex& index, int role) const {
+    const Node* node = NodeAt(index);
+    if (node == nullptr) {
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        // Decoded in the active code page, which the program sets once before any window.
+        return node->spelling == NodeSpelling::FileName ? DecodeFileNameForDisplay(node->bytes)
+                                                        : DecodeForDisplay(node->bytes);
+    case Qt::DecorationRole:
+        if (node->image == kDocumentImage) {
+            return documentIcon_;
+        }
+        return node->image == kLabelImage ? labelIcon_ : QIcon();
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const {
+    if (NodeAt(index) == nullptr) {
+        return Qt::NoItemFlags;
+    }
+    const Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    return index.internalPointer() != nullptr ? flags | Qt::ItemNeverHasChildren : flags;
+}
+
+} // namespace quorvel::ui

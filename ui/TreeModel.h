@@ -1,0 +1,92 @@
+#pragma once
+
+#include "text/CodePage.h"
+#include "ui/TreeView.h"
+
+#include <QAbstractItemModel>
+#include <QIcon>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace quorvel::ui {
+
+// The nodes of the tree as plain data: documents at the top level, each with its labels. Qt asks
+// only for the rows it lays out and paints, so a node costs its bytes and a few numbers, and its
+// shown text is decoded on request. Nodes are addressed both by Qt's model indexes and by the
+// program's preorder indexes.
+//
+// Owned by the tree's widget (as its child); only ui::TreeView changes the nodes.
+class TreeModel final : public QAbstractItemModel {
+public:
+    explicit TreeModel(QObject* parent = nullptr);
+
+    // The icons shown for kDocumentImage and kLabelImage; other images show none.
+    void SetIcons(QIcon documentIcon, QIcon labelIcon);
+
+    // Preorder index to model index and back; an invalid model index for an index outside the
+    // tree, and kNoNode for an invalid model index.
+    QModelIndex IndexAt(int node) const;
+    int NodeOf(const QModelIndex& index) const;
+    int Count() const { return count_; }
+
+    // Appends a node per text as the last children of parent (an invalid index: the top
+    // level), in one insertion; the preorder index of the first, or kNoNode when nothing was
+    // added (no texts, or a parent that is not a top-level node).
+    int Append(int parent, std::span<const Text> texts, int image, int itemValue,
+               NodeSpelling spelling);
+    int Append(int parent, std::vector<Text>&& texts, int image, int itemValue,
+               NodeSpelling spelling);
+    void Remove(const QModelIndex& index);
+    void Clear();
+
+    // nullptr for an invalid index.
+    const Text* Bytes(const QModelIndex& index) const;
+    void SetBytes(const QModelIndex& index, const Text& text);
+    int ItemValue(const QModelIndex& index) const;
+    int Image(const QModelIndex& index) const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Node {
+        Text bytes;
+        int image = 0;
+        int itemValue = 0;
+        NodeSpelling spelling = NodeSpelling::Text;
+    };
+    // A label's model index points at its document, which therefore keeps its address while
+    // documents before it come and go; row is its place at the top level.
+    struct Document {
+        Node node;
+        int row = 0;
+        std::vector<Node> labels;
+    };
+
+    // Where a preorder index lands: its document's row, and its label's row or -1 for the
+    // document itself.
+    struct Place {
+        int document = -1;
+        int label = -1;
+    };
+    Place PlaceOf(int node) const;
+    Document* DocumentOf(const QModelIndex& index) const;
+    const Node* NodeAt(const QModelIndex& index) const;
+    Node* NodeAt(const QModelIndex& index);
+    // The preorder index of the top-level node at row.
+    int FirstNodeOf(int row) const;
+
+    int Insert(int parent, std::vector<Node>&& nodes);
+
+    std::vector<std::unique_ptr<Document>> documents_;
+    int count_ = 0; // documents and labels
+    QIcon documentIcon_;
+    QIcon labelIcon_;
+};
+
+} // namespace quorvel::ui
