@@ -23,10 +23,10 @@ TEST_F(MainWindowTest, FileNamesShowInTheFileSystemsSpellingInCodePage936) {
 
     const QAbstractItemModel& tree = *Window().tree().widget()->model();
     ASSERT_EQ(tree.rowCount(), 1);
-    const QModelIndex document = tree.index(0, 0);
-    EXPECT_EQ(document.data().toString(), QStringLiteral("中"));
-    ASSERT_EQ(tree.rowCount(document), 1);
-    EXPECT_EQ(tree.index(0, 0, document).data().toString(), QStringLiteral("甲"));
+    const QModelIndex documentNode = tree.index(0, 0);
+    EXPECT_EQ(documentNode.data().toString(), QStringLiteral("中"));
+    ASSERT_EQ(tree.rowCount(documentNode), 1);
+    EXPECT_EQ(tree.index(0, 0, documentNode).data().toString(), QStringLiteral("甲"));
     EXPECT_EQ(Window().windowTitle(),
               QStringLiteral("Quorvel - ") + QString::fromUtf8(document.c_str()));
 }
