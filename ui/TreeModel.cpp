@@ -2,6 +2,9 @@
 
 #include "ui/ByteCodec.h"
 
+#include <algorithm>
+#include <iterator>
+#include <type_traits>
 #include <utility>
 
 namespace quorvel::ui {
@@ -75,56 +78,59 @@ TreeModel::Document* TreeModel::DocumentOf(const QModelIndex& index) const {
     return row < documents_.size() ? documents_[row].get() : nullptr;
 }
 
-const TreeModel::Node* TreeModel::NodeAt(const QModelIndex& index) const {
-    const Document* document = DocumentOf(index);
+Text* TreeModel::BytesAt(const QModelIndex& index) const {
+    Document* document = DocumentOf(index);
     if (document == nullptr) {
         return nullptr;
     }
     if (index.internalPointer() == nullptr) {
-        return &document->node;
+        return &document->bytes;
     }
     const auto row = static_cast<std::size_t>(index.row());
     return row < document->labels.size() ? &document->labels[row] : nullptr;
 }
 
-TreeModel::Node* TreeModel::NodeAt(const QModelIndex& index) {
-    return const_cast<Node*>(std::as_const(*this).NodeAt(index));
+const TreeModel::Look* TreeModel::LookAt(const QModelIndex& index) const {
+    const Document* document = DocumentOf(index);
+    if (document == nullptr) {
+        return nullptr;
+    }
+    if (index.internalPointer() == nullptr) {
+        return &document->look;
+    }
+    const auto run = std::upper_bound(document->runs.begin(), document->runs.end(), index.row(),
+                                      [](int row, const Run& run) { return row < run.end; });
+    return run != document->runs.end() ? &run->look : nullptr;
 }
 
 int TreeModel::Append(int parent, std::span<const Text> texts, int image, int itemValue,
                       NodeSpelling spelling) {
-    std::vector<Node> nodes;
-    nodes.reserve(texts.size());
-    for (const Text& text : texts) {
-        nodes.push_back({text, image, itemValue, spelling});
-    }
-    return Insert(parent, std::move(nodes));
+    return Insert(parent, texts, Look{image, itemValue, spelling});
 }
 
 int TreeModel::Append(int parent, std::vector<Text>&& texts, int image, int itemValue,
                       NodeSpelling spelling) {
-    std::vector<Node> nodes;
-    nodes.reserve(texts.size());
-    for (Text& text : texts) {
-        nodes.push_back({std::move(text), image, itemValue, spelling});
-    }
+    const int first = Insert(parent, texts, Look{image, itemValue, spelling});
     texts.clear();
-    return Insert(parent, std::move(nodes));
+    return first;
 }
 
-int TreeModel::Insert(int parent, std::vector<Node>&& nodes) {
-    if (nodes.empty()) {
+template <typename Texts> int TreeModel::Insert(int parent, Texts&& texts, const Look& look) {
+    // Moving from a const text copies it.
+    constexpr bool kTakeOver = std::is_same_v<std::remove_cvref_t<Texts>, std::vector<Text>>;
+    if (texts.empty()) {
         return kNoNode;
     }
-    const int added = static_cast<int>(nodes.size());
+    const int added = static_cast<int>(texts.size());
     if (parent == kNoNode) {
         const int row = static_cast<int>(documents_.size());
         const int first = count_;
         beginInsertRows({}, row, row + added - 1);
-        documents_.reserve(documents_.size() + nodes.size());
-        for (Node& node : nodes) {
+        documents_.reserve(documents_.size() + texts.size());
+        for (auto& text : texts) {
             auto document = std::make_unique<Document>();
-            document->node = std::move(node);
+            document->bytes = std::move(text);
+            document->look = look;
             document->row = static_cast<int>(documents_.size());
             documents_.push_back(std::move(document));
         }
@@ -141,11 +147,19 @@ int TreeModel::Insert(int parent, std::vector<Node>&& nodes) {
     const int row = static_cast<int>(document.labels.size());
     const int first = parent + 1 + row;
     beginInsertRows(createIndex(place.document, 0), row, row + added - 1);
-    if (document.labels.empty()) {
-        document.labels = std::move(nodes);
+    if constexpr (kTakeOver) {
+        if (document.labels.empty()) {
+            document.labels = std::move(texts);
+        }
+    }
+    if (static_cast<int>(document.labels.size()) == row) {
+        document.labels.insert(document.labels.end(), std::make_move_iterator(texts.begin()),
+                               std::make_move_iterator(texts.end()));
+    }
+    if (!document.runs.empty() && document.runs.back().look == look) {
+        document.runs.back().end = row + added;
     } else {
-        document.labels.insert(document.labels.end(), std::make_move_iterator(nodes.begin()),
-                               std::make_move_iterator(nodes.end()));
+        document.runs.push_back({row + added, look});
     }
     count_ += added;
     endInsertRows();
@@ -154,13 +168,24 @@ int TreeModel::Insert(int parent, std::vector<Node>&& nodes) {
 
 void TreeModel::Remove(const QModelIndex& index) {
     Document* document = DocumentOf(index);
-    if (document == nullptr || NodeAt(index) == nullptr) {
+    if (document == nullptr || BytesAt(index) == nullptr) {
         return;
     }
     const int row = index.row();
     if (index.internalPointer() != nullptr) {
         beginRemoveRows(index.parent(), row, row);
         document->labels.erase(document->labels.begin() + row);
+        // The runs from the label's own one end a row earlier; its run goes when it was its last.
+        std::vector<Run>& runs = document->runs;
+        auto run = std::upper_bound(runs.begin(), runs.end(), row,
+                                    [](int at, const Run& run) { return at < run.end; });
+        for (auto later = run; later != runs.end(); ++later) {
+            --later->end;
+        }
+        const int runStart = run == runs.begin() ? 0 : std::prev(run)->end;
+        if (run != runs.end() && run->end == runStart) {
+            runs.erase(run);
+        }
         --count_;
         endRemoveRows();
         return;
@@ -182,27 +207,26 @@ void TreeModel::Clear() {
 }
 
 const Text* TreeModel::Bytes(const QModelIndex& index) const {
-    const Node* node = NodeAt(index);
-    return node != nullptr ? &node->bytes : nullptr;
+    return BytesAt(index);
 }
 
 void TreeModel::SetBytes(const QModelIndex& index, const Text& text) {
-    Node* node = NodeAt(index);
-    if (node == nullptr) {
+    Text* bytes = BytesAt(index);
+    if (bytes == nullptr) {
         return;
     }
-    node->bytes = text;
+    *bytes = text;
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
 }
 
 int TreeModel::ItemValue(const QModelIndex& index) const {
-    const Node* node = NodeAt(index);
-    return node != nullptr ? node->itemValue : 0;
+    const Look* look = LookAt(index);
+    return look != nullptr ? look->itemValue : 0;
 }
 
 int TreeModel::Image(const QModelIndex& index) const {
-    const Node* node = NodeAt(index);
-    return node != nullptr ? node->image : 0;
+    const Look* look = LookAt(index);
+    return look != nullptr ? look->image : 0;
 }
 
 QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) const {
@@ -239,28 +263,29 @@ int TreeModel::columnCount(const QModelIndex& /*parent*/) const {
 }
 
 QVariant TreeModel::data(const QModelIndex& index, int role) const {
-    const Node* node = NodeAt(index);
-    if (node == nullptr) {
+    const Text* bytes = BytesAt(index);
+    const Look* look = LookAt(index);
+    if (bytes == nullptr || look == nullptr) {
         return {};
     }
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
         // Decoded in the active code page, which the program sets once before any window.
-        return node->spelling == NodeSpelling::FileName ? DecodeFileNameForDisplay(node->bytes)
-                                                        : DecodeForDisplay(node->bytes);
+        return look->spelling == NodeSpelling::FileName ? DecodeFileNameForDisplay(*bytes)
+                                                        : DecodeForDisplay(*bytes);
     case Qt::DecorationRole:
-        if (node->image == kDocumentImage) {
+        if (look->image == kDocumentImage) {
             return documentIcon_;
         }
-        return node->image == kLabelImage ? labelIcon_ : QIcon();
+        return look->image == kLabelImage ? labelIcon_ : QIcon();
     default:
         return {};
     }
 }
 
 Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const {
-    if (NodeAt(index) == nullptr) {
+    if (BytesAt(index) == nullptr) {
         return Qt::NoItemFlags;
     }
     const Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;

@@ -54,18 +54,28 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    struct Node {
-        Text bytes;
+    // What a node shows besides its text. Nodes added together share them.
+    struct Look {
         int image = 0;
         int itemValue = 0;
         NodeSpelling spelling = NodeSpelling::Text;
+        bool operator==(const Look&) const = default;
+    };
+    // Labels [end of the run before, end) of a document share a look.
+    struct Run {
+        int end = 0;
+        Look look;
     };
     // A label's model index points at its document, which therefore keeps its address while
-    // documents before it come and go; row is its place at the top level.
+    // documents before it come and go; row is its place at the top level. A document's labels
+    // are its texts alone, so that a listed document's labels are taken over in one move rather
+    // than each wrapped in a node; their looks are kept as runs, one per batch.
     struct Document {
-        Node node;
+        Text bytes;
+        Look look;
         int row = 0;
-        std::vector<Node> labels;
+        std::vector<Text> labels;
+        std::vector<Run> runs;
     };
 
     // Where a preorder index lands: its document's row, and its label's row or -1 for the
@@ -76,12 +86,14 @@ private:
     };
     Place PlaceOf(int node) const;
     Document* DocumentOf(const QModelIndex& index) const;
-    const Node* NodeAt(const QModelIndex& index) const;
-    Node* NodeAt(const QModelIndex& index);
+    // The node's text and look; nullptr for an invalid index.
+    Text* BytesAt(const QModelIndex& index) const;
+    const Look* LookAt(const QModelIndex& index) const;
     // The preorder index of the top-level node at row.
     int FirstNodeOf(int row) const;
 
-    int Insert(int parent, std::vector<Node>&& nodes);
+    // Texts: a span of const texts, copied, or a vector, taken over.
+    template <typename Texts> int Insert(int parent, Texts&& texts, const Look& look);
 
     std::vector<std::unique_ptr<Document>> documents_;
     int count_ = 0; // documents and labels

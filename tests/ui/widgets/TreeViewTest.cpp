@@ -334,6 +334,70 @@ TEST_F(TreeViewTest, EveryChangeOfTheSelectionRaisesOneEvent) {
     }
 }
 
+// Labels of one document added at different times, with different item values and images, keep
+// their own through the deletion of any of them.
+struct LabelDeletionCase {
+    const char* name;
+    std::vector<Text> deleted; // in turn, by text
+    std::vector<Text> left;    // "text:item value:image" for each label left, in order
+};
+
+const std::vector<LabelDeletionCase> kLabelDeletionCases{
+    {"nothing", {}, {"x1:1:12", "x2:1:12", "y1:2:2", "z1:3:12", "z2:3:12", "w1:1:12"}},
+    {"a label alone in its batch", {"y1"}, {"x1:1:12", "x2:1:12", "z1:3:12", "z2:3:12", "w1:1:12"}},
+    {"the first of a batch", {"z1"}, {"x1:1:12", "x2:1:12", "y1:2:2", "z2:3:12", "w1:1:12"}},
+    {"the last of a batch", {"x2"}, {"x1:1:12", "y1:2:2", "z1:3:12", "z2:3:12", "w1:1:12"}},
+    {"a whole batch, then the one between equal batches",
+     {"z1", "z2", "y1"},
+     {"x1:1:12", "x2:1:12", "w1:1:12"}},
+    {"every label", {"w1", "x1", "y1", "x2", "z2", "z1"}, {}},
+};
+
+TEST_F(TreeViewTest, LabelsKeepTheirOwnValuesThroughDeletions) {
+    for (const LabelDeletionCase& deletion : kLabelDeletionCases) {
+        SCOPED_TRACE(deletion.name);
+        tree_.Clear();
+        Build(); // A (a1, a2), B (b1, b2, b3), C, D (d1)
+        const int c = IndexOfText("C");
+        tree_.AddNodes(c, std::vector<Text>{"x1", "x2"}, kLabelImage, 1);
+        tree_.AddNode(c, "y1", kDocumentImage, 2);
+        const std::vector<Text> z{"z1", "z2"};
+        tree_.AddNodes(c, z, kLabelImage, 3);
+        tree_.AddNode(c, "w1", kLabelImage, 1);
+        for (const Text& text : deletion.deleted) {
+            tree_.DeleteNode(IndexOfText(text));
+        }
+
+        std::vector<Text> left;
+        for (int child = 1; child <= tree_.ChildCount(c); ++child) {
+            const int node = c + child;
+            EXPECT_EQ(tree_.Parent(node), c);
+            left.push_back(tree_.NodeText(node) + ":" + std::to_string(tree_.ItemValue(node)) +
+                           ":" + std::to_string(tree_.Image(node)));
+        }
+        EXPECT_EQ(left, deletion.left);
+        // The document after them is untouched.
+        const int d1 = IndexOfText("d1");
+        EXPECT_EQ(tree_.Parent(d1), c + 1 + static_cast<int>(deletion.left.size()));
+        EXPECT_EQ(tree_.ItemValue(d1), 4);
+        EXPECT_EQ(tree_.Image(d1), kLabelImage);
+    }
+}
+
+// Texts handed over are taken whole, and leave the caller's vector empty.
+TEST_F(TreeViewTest, HandedOverTextsAreTakenInOrder) {
+    Build();
+    std::vector<Text> texts{"first label, longer than a short string", "second", ""};
+    EXPECT_EQ(tree_.AddNodes(7, std::move(texts), kLabelImage, 3), 8);
+    EXPECT_TRUE(texts.empty()); // NOLINT(bugprone-use-after-move): the promise under test
+    EXPECT_EQ(Texts(), (std::vector<Text>{"A", "a1", "a2", "B", "b1", "b2", "b3", "C",
+                                          "first label, longer than a short string", "second", "",
+                                          "D", "d1"}));
+    std::vector<Text> underALabel{"x"};
+    EXPECT_EQ(tree_.AddNodes(8, std::move(underALabel), kLabelImage, 3), kNoNode);
+    EXPECT_EQ(tree_.Count(), 13);
+}
+
 TEST_F(TreeViewTest, DeletingTheOnlyNodeLeavesNothingSelected) {
     tree_.AddNode(kNoNode, "alone", kDocumentImage, 1);
     tree_.Select(0);
