@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <type_traits>
 #include <utility>
 
 namespace quorvel::ui {
@@ -105,29 +104,25 @@ const TreeModel::Look* TreeModel::LookAt(const QModelIndex& index) const {
 
 int TreeModel::Append(int parent, std::span<const Text> texts, int image, int itemValue,
                       NodeSpelling spelling) {
-    return Insert(parent, texts, Look{image, itemValue, spelling});
+    return Append(parent, std::vector<Text>(texts.begin(), texts.end()), image, itemValue,
+                  spelling);
 }
 
 int TreeModel::Append(int parent, std::vector<Text>&& texts, int image, int itemValue,
                       NodeSpelling spelling) {
-    const int first = Insert(parent, texts, Look{image, itemValue, spelling});
-    texts.clear();
-    return first;
-}
-
-template <typename Texts> int TreeModel::Insert(int parent, Texts&& texts, const Look& look) {
-    // Moving from a const text copies it.
-    constexpr bool kTakeOver = std::is_same_v<std::remove_cvref_t<Texts>, std::vector<Text>>;
-    if (texts.empty()) {
+    std::vector<Text> taken = std::move(texts);
+    texts.clear(); // a moved-from vector is left valid but unspecified
+    const Look look{image, itemValue, spelling};
+    if (taken.empty()) {
         return kNoNode;
     }
-    const int added = static_cast<int>(texts.size());
+    const int added = static_cast<int>(taken.size());
     if (parent == kNoNode) {
         const int row = static_cast<int>(documents_.size());
         const int first = count_;
         beginInsertRows({}, row, row + added - 1);
-        documents_.reserve(documents_.size() + texts.size());
-        for (auto& text : texts) {
+        documents_.reserve(documents_.size() + taken.size());
+        for (Text& text : taken) {
             auto document = std::make_unique<Document>();
             document->bytes = std::move(text);
             document->look = look;
@@ -147,14 +142,11 @@ template <typename Texts> int TreeModel::Insert(int parent, Texts&& texts, const
     const int row = static_cast<int>(document.labels.size());
     const int first = parent + 1 + row;
     beginInsertRows(createIndex(place.document, 0), row, row + added - 1);
-    if constexpr (kTakeOver) {
-        if (document.labels.empty()) {
-            document.labels = std::move(texts);
-        }
-    }
-    if (static_cast<int>(document.labels.size()) == row) {
-        document.labels.insert(document.labels.end(), std::make_move_iterator(texts.begin()),
-                               std::make_move_iterator(texts.end()));
+    if (document.labels.empty()) {
+        document.labels = std::move(taken);
+    } else {
+        document.labels.insert(document.labels.end(), std::make_move_iterator(taken.begin()),
+                               std::make_move_iterator(taken.end()));
     }
     if (!document.runs.empty() && document.runs.back().look == look) {
         document.runs.back().end = row + added;

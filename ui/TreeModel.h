@@ -30,9 +30,10 @@ public:
     int NodeOf(const QModelIndex& index) const;
     int Count() const { return count_; }
 
-    // Appends a node per text as the last children of parent (an invalid index: the top
+    // Appends a node per text as the last children of the node parent (kNoNode: at the top
     // level), in one insertion; the preorder index of the first, or kNoNode when nothing was
-    // added (no texts, or a parent that is not a top-level node).
+    // added (no texts, or a parent that is not a top-level node). The vector is taken over and
+    // left empty; the first of a document's labels take its place without a copy.
     int Append(int parent, std::span<const Text> texts, int image, int itemValue,
                NodeSpelling spelling);
     int Append(int parent, std::vector<Text>&& texts, int image, int itemValue,
@@ -40,7 +41,8 @@ public:
     void Remove(const QModelIndex& index);
     void Clear();
 
-    // nullptr for an invalid index.
+    // An invalid index reads as no bytes (nullptr), item value 0 and image 0, and is ignored by
+    // SetBytes, which tells the view the text changed.
     const Text* Bytes(const QModelIndex& index) const;
     void SetBytes(const QModelIndex& index, const Text& text);
     int ItemValue(const QModelIndex& index) const;
@@ -54,7 +56,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    // What a node shows besides its text. Nodes added together share them.
+    // What a node carries besides its text. Labels added together share one.
     struct Look {
         int image = 0;
         int itemValue = 0;
