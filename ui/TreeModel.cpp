@@ -15,6 +15,10 @@ void TreeModel::SetIcons(QIcon documentIcon, QIcon labelIcon) {
     labelIcon_ = std::move(labelIcon);
 }
 
+int TreeModel::SizeOf(int row) const {
+    return 1 + static_cast<int>(documents_[static_cast<std::size_t>(row)]->labels.size());
+}
+
 TreeModel::Place TreeModel::PlaceOf(int node) const {
     if (node < 0 || node >= count_) {
         return {};
@@ -25,23 +29,26 @@ TreeModel::Place TreeModel::PlaceOf(int node) const {
     if (node >= lastFirst) {
         return {last.row, node == lastFirst ? -1 : node - lastFirst - 1};
     }
-    int first = 0;
-    for (const std::unique_ptr<Document>& document : documents_) {
-        const int size = 1 + static_cast<int>(document->labels.size());
-        if (node < first + size) {
-            return {document->row, node == first ? -1 : node - first - 1};
+    const int documents = static_cast<int>(documents_.size());
+    Cursor at = node >= cursor_.first ? cursor_ : Cursor{};
+    for (; at.row < documents; ++at.row) {
+        const int size = SizeOf(at.row);
+        if (node < at.first + size) {
+            cursor_ = at;
+            return {at.row, node == at.first ? -1 : node - at.first - 1};
         }
-        first += size;
+        at.first += size;
     }
     return {};
 }
 
 int TreeModel::FirstNodeOf(int row) const {
-    int first = 0;
-    for (int before = 0; before < row; ++before) {
-        first += 1 + static_cast<int>(documents_[static_cast<std::size_t>(before)]->labels.size());
+    Cursor at = row >= cursor_.row ? cursor_ : Cursor{};
+    for (; at.row < row; ++at.row) {
+        at.first += SizeOf(at.row);
     }
-    return first;
+    cursor_ = at;
+    return at.first;
 }
 
 QModelIndex TreeModel::IndexAt(int node) const {
@@ -97,8 +104,9 @@ const TreeModel::Look* TreeModel::LookAt(const QModelIndex& index) const {
     if (index.internalPointer() == nullptr) {
         return &document->look;
     }
-    const auto run = std::upper_bound(document->runs.begin(), document->runs.end(), index.row(),
-                                      [](int row, const Run& run) { return row < run.end; });
+    const auto run =
+        std::upper_bound(document->runs.begin(), document->runs.end(), index.row(),
+                         [](int row, const Run& candidate) { return row < candidate.end; });
     return run != document->runs.end() ? &run->look : nullptr;
 }
 
@@ -130,6 +138,7 @@ int TreeModel::Append(int parent, std::vector<Text>&& texts, int image, int item
             documents_.push_back(std::move(document));
         }
         count_ += added;
+        cursor_ = {};
         endInsertRows();
         return first;
     }
@@ -154,6 +163,7 @@ int TreeModel::Append(int parent, std::vector<Text>&& texts, int image, int item
         document.runs.push_back({row + added, look});
     }
     count_ += added;
+    cursor_ = {};
     endInsertRows();
     return first;
 }
@@ -169,8 +179,9 @@ void TreeModel::Remove(const QModelIndex& index) {
         document->labels.erase(document->labels.begin() + row);
         // The runs from the label's own one end a row earlier; its run goes when it was its last.
         std::vector<Run>& runs = document->runs;
-        auto run = std::upper_bound(runs.begin(), runs.end(), row,
-                                    [](int at, const Run& run) { return at < run.end; });
+        auto run =
+            std::upper_bound(runs.begin(), runs.end(), row,
+                             [](int at, const Run& candidate) { return at < candidate.end; });
         for (auto later = run; later != runs.end(); ++later) {
             --later->end;
         }
@@ -179,6 +190,7 @@ void TreeModel::Remove(const QModelIndex& index) {
             runs.erase(run);
         }
         --count_;
+        cursor_ = {};
         endRemoveRows();
         return;
     }
@@ -188,6 +200,7 @@ void TreeModel::Remove(const QModelIndex& index) {
     for (std::size_t later = static_cast<std::size_t>(row); later < documents_.size(); ++later) {
         documents_[later]->row = static_cast<int>(later);
     }
+    cursor_ = {};
     endRemoveRows();
 }
 
@@ -195,6 +208,7 @@ void TreeModel::Clear() {
     beginResetModel();
     documents_.clear();
     count_ = 0;
+    cursor_ = {};
     endResetModel();
 }
 

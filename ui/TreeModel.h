@@ -86,7 +86,15 @@ private:
         int document = -1;
         int label = -1;
     };
+    // A document and the preorder index of its node, a place a walk over the documents can start
+    // from.
+    struct Cursor {
+        int row = 0;
+        int first = 0;
+    };
     Place PlaceOf(int node) const;
+    // 1 + the document's labels.
+    int SizeOf(int row) const;
     Document* DocumentOf(const QModelIndex& index) const;
     // The node's text and look; nullptr for an invalid index.
     Text* BytesAt(const QModelIndex& index) const;
@@ -99,6 +107,10 @@ private:
 
     std::vector<std::unique_ptr<Document>> documents_;
     int count_ = 0; // documents and labels
+    // The document a walk last stopped at: the program walks the documents in order (node +=
+    // 1 + ChildCount(node)), which costs one step each from here instead of a walk from the
+    // first. Back to the first document at every change of the nodes' shape.
+    mutable Cursor cursor_;
     QIcon documentIcon_;
     QIcon labelIcon_;
 };

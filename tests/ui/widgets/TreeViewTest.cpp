@@ -398,6 +398,140 @@ TEST_F(TreeViewTest, HandedOverTextsAreTakenInOrder) {
     EXPECT_EQ(tree_.Count(), 13);
 }
 
+// The tree against a plain list of documents and their labels, through a run of changes: every
+// node reads the same whichever order it is read in, and whatever was read just before.
+class ReferenceTree {
+public:
+    struct Node {
+        Text text;
+        int itemValue;
+    };
+    struct Document {
+        Node node;
+        std::vector<Node> labels;
+    };
+
+    std::vector<Document> documents;
+
+    // Each node as "parent|text|item value" in preorder.
+    std::vector<Text> Nodes() const {
+        std::vector<Text> nodes;
+        for (const Document& document : documents) {
+            const int parent = static_cast<int>(nodes.size());
+            nodes.push_back("-1|" + document.node.text + "|" +
+                            std::to_string(document.node.itemValue));
+            for (const Node& label : document.labels) {
+                nodes.push_back(std::to_string(parent) + "|" + label.text + "|" +
+                                std::to_string(label.itemValue));
+            }
+        }
+        return nodes;
+    }
+};
+
+Text NodeLine(const TreeView& tree, int index) {
+    return std::to_string(tree.Parent(index)) + "|" + tree.NodeText(index) + "|" +
+           std::to_string(tree.ItemValue(index));
+}
+
+TEST_F(TreeViewTest, NodesReadAlikeInAnyOrderAfterEachChange) {
+    ReferenceTree reference;
+    for (int document = 0; document < 6; ++document) {
+        const Text name = "doc" + std::to_string(document);
+        tree_.AddNode(kNoNode, name, kDocumentImage, document + 1);
+        std::vector<Text> labels;
+        ReferenceTree::Document expected{{name, document + 1}, {}};
+        for (int label = 0; label < document % 3 + 1; ++label) {
+            labels.push_back(name + "/" + std::to_string(label));
+            expected.labels.push_back({labels.back(), document + 1});
+        }
+        tree_.AddNodes(static_cast<int>(reference.Nodes().size()), std::move(labels), kLabelImage,
+                       document + 1);
+        reference.documents.push_back(expected);
+    }
+    // The preorder index of a document, and of its label (label -1: the document itself).
+    const auto indexOf = [&](std::size_t document, int label) {
+        int index = 0;
+        for (std::size_t before = 0; before < document; ++before) {
+            index += 1 + static_cast<int>(reference.documents[before].labels.size());
+        }
+        return index + 1 + label;
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes{
+        {"a label under the second document",
+         [&] {
+             tree_.AddNode(indexOf(1, -1), "new/1", kLabelImage, 9);
+             reference.documents[1].labels.push_back({"new/1", 9});
+         }},
+        {"labels under the first document",
+         [&] {
+             tree_.AddNodes(indexOf(0, -1), std::vector<Text>{"new/0a", "new/0b"}, kLabelImage, 8);
+             reference.documents[0].labels.push_back({"new/0a", 8});
+             reference.documents[0].labels.push_back({"new/0b", 8});
+         }},
+        {"a label of the first document deleted",
+         [&] {
+             tree_.DeleteNode(indexOf(0, 0));
+             auto& labels = reference.documents[0].labels;
+             labels.erase(labels.begin());
+         }},
+        {"the second document deleted",
+         [&] {
+             tree_.DeleteNode(indexOf(1, -1));
+             reference.documents.erase(reference.documents.begin() + 1);
+         }},
+        {"a document at the end",
+         [&] {
+             tree_.AddNode(kNoNode, "last", kDocumentImage, 7);
+             reference.documents.push_back({{"last", 7}, {}});
+         }},
+        {"a text changed in the middle",
+         [&] {
+             tree_.SetNodeText(indexOf(2, 0), "renamed");
+             reference.documents[2].labels[0].text = "renamed";
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        // Read up to near the end first, so that the change meets a tree that was just walked.
+        const int before = tree_.Count();
+        for (int index = 0; index < before - 1; ++index) {
+            tree_.NodeText(index);
+        }
+        change.apply();
+
+        const std::vector<Text> expected = reference.Nodes();
+        ASSERT_EQ(tree_.Count(), static_cast<int>(expected.size()));
+        const int count = tree_.Count();
+        std::vector<Text> backwards(expected.size());
+        for (int index = count - 1; index >= 0; --index) {
+            backwards[static_cast<std::size_t>(index)] = NodeLine(tree_, index);
+        }
+        EXPECT_EQ(backwards, expected);
+        std::vector<Text> forwards;
+        for (int index = 0; index < count; ++index) {
+            forwards.push_back(NodeLine(tree_, index));
+        }
+        EXPECT_EQ(forwards, expected);
+        // Documents in order, as the program walks them: from each one to the next.
+        std::vector<Text> documents;
+        for (int index = 0; index < count; index += 1 + tree_.ChildCount(index)) {
+            documents.push_back(NodeLine(tree_, index));
+        }
+        std::vector<Text> expectedDocuments;
+        for (const Text& line : expected) {
+            if (line.starts_with("-1|")) {
+                expectedDocuments.push_back(line);
+            }
+        }
+        EXPECT_EQ(documents, expectedDocuments);
+    }
+}
+
 TEST_F(TreeViewTest, DeletingTheOnlyNodeLeavesNothingSelected) {
     tree_.AddNode(kNoNode, "alone", kDocumentImage, 1);
     tree_.Select(0);
