@@ -16,7 +16,6 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class QTreeView;
-class QTreeView;
 
 // The window "全部查找": a text, the case switch and 查找 over every document in the tree, the
 // matching lines as they are found, and a row followed into the tree and the edit box on a double

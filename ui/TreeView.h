@@ -37,7 +37,7 @@ public:
     ~TreeView() override;
 
     // For placing the tree, its font and colours; nodes are added and removed only through this
-    // class, which keeps its own list of the top-level nodes.
+    // class, which keeps them in its own model.
     QTreeView* widget() const;
 
     // Appends a node as the last child of parent (kNoNode: the last top-level node); its index.

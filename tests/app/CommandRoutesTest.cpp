@@ -346,9 +346,8 @@ protected:
 
     // A click on the document node "a", as the user makes it: the node is loaded.
     void ClickDocumentNode(Qt::MouseButton button) {
-        QTreeView* tree = Window().tree().widget();
-        const QRect node = tree->visualRect(tree->model()->index(0, 0));
-        QTest::mouseClick(tree->viewport(), button, {}, node.center());
+        const ui::TreeView& tree = Window().tree();
+        QTest::mouseClick(tree.widget()->viewport(), button, {}, tree.NodeRect(0).center());
     }
 
     // The text written while the tree has the focus (so it is no edit), then the focus, the

@@ -95,7 +95,7 @@ QModelIndex WorkspaceTest::ItemOf(int index) const {
 }
 
 QPoint WorkspaceTest::NodeCentre(int index) const {
-    return tree_.widget()->visualRect(ItemOf(index)).center();
+    return tree_.NodeRect(index).center();
 }
 
 void WorkspaceTest::ShowWindow() {

@@ -549,7 +549,9 @@ TEST_F(TreeViewTest, ArrowKeysMoveTheSelectionOneEventEach) {
     tree_.Select(0);
     events_.clear();
 
-    // A is expanded, B is not: down goes A, a1, a2, B, C.
+    // A is expanded, B is not: down goes A, a1, a2, B, C. B's labels are not drawn.
+    EXPECT_FALSE(tree_.NodeRect(1).isEmpty());
+    EXPECT_TRUE(tree_.NodeRect(4).isEmpty());
     for (int key = 0; key < 4; ++key) {
         QTest::keyClick(tree_.widget(), Qt::Key_Down);
     }
@@ -557,6 +559,17 @@ TEST_F(TreeViewTest, ArrowKeysMoveTheSelectionOneEventEach) {
     QTest::keyClick(tree_.widget(), Qt::Key_Up);
     EXPECT_EQ(tree_.Selection(), 3);
     EXPECT_EQ(events_.size(), 5U);
+}
+
+TEST_F(TreeViewTest, NodesAreFoundWhereTheyAreDrawn) {
+    Build();
+    ShowExpanded();
+    // CentreOf walks the rows as drawn, top to bottom.
+    for (int index = 0; index < tree_.Count(); ++index) {
+        EXPECT_EQ(tree_.NodeRect(index).center(), CentreOf(index)) << index;
+        EXPECT_EQ(tree_.NodeAt(CentreOf(index)), index);
+    }
+    EXPECT_TRUE(tree_.NodeRect(tree_.Count()).isNull());
 }
 
 TEST_F(TreeViewTest, ClicksSelectAndCtrlClickKeepsTheSelection) {
@@ -601,7 +614,7 @@ TEST_F(TreeViewTest, AClickOnEmptySpaceKeepsTheSelection) {
     QSignalSpy released(&tree_, &TreeView::RightButtonReleased);
 
     const QPoint belowTheNodes(20, viewport->height() - 5);
-    ASSERT_FALSE(tree_.widget()->indexAt(belowTheNodes).isValid());
+    ASSERT_EQ(tree_.NodeAt(belowTheNodes), kNoNode);
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
         QTest::mousePress(viewport, button, Qt::NoModifier, belowTheNodes);
         QTest::mouseRelease(viewport, button, Qt::NoModifier, belowTheNodes);
