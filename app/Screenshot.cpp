@@ -9,7 +9,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <cstdlib>
 #include <string_view>
 
@@ -21,13 +21,13 @@ constexpr int kPopupPaintWait = 500; // the pop-up is mapped and painted by then
 
 // Where a right click on the selected node (else the first one) would be: on its text.
 QPoint PopupPosition(MainWindow& window) {
-    const QTreeWidget* tree = window.tree().widget();
-    const QTreeWidgetItem* item =
-        tree->currentItem() != nullptr ? tree->currentItem() : tree->topLevelItem(0);
-    if (item == nullptr) {
+    const QTreeView* tree = window.tree().widget();
+    const QModelIndex item =
+        tree->currentIndex().isValid() ? tree->currentIndex() : tree->model()->index(0, 0);
+    if (!item.isValid()) {
         return tree->mapToGlobal(tree->rect().center());
     }
-    const QRect node = tree->visualItemRect(item);
+    const QRect node = tree->visualRect(item);
     return tree->viewport()->mapToGlobal(QPoint(node.left() + node.width() / 3, node.center().y()));
 }
 

@@ -23,7 +23,6 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
@@ -50,7 +49,7 @@ QPoint OnScreen(QPoint wanted, QSize size, const QRect& room) {
 }
 
 // The tree's current node in screen pixels.
-QRect CurrentNodeOnScreen(const QTreeWidget& tree) {
+QRect CurrentNodeOnScreen(const QTreeView& tree) {
     const QRect item = tree.visualRect(tree.currentIndex());
     return {tree.viewport()->mapToGlobal(item.topLeft()), item.size()};
 }
@@ -349,7 +348,7 @@ void SearchWindow::FollowRow(int row) {
     }
 }
 
-void SearchWindow::WatchOver(QPlainTextEdit* editor, QTreeWidget* tree) {
+void SearchWindow::WatchOver(QPlainTextEdit* editor, QTreeView* tree) {
     editor_ = editor;
     tree_ = tree;
 }

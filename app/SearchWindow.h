@@ -16,7 +16,6 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class QTreeView;
-class QTreeWidget;
 
 // The window "全部查找": a text, the case switch and 查找 over every document in the tree, the
 // matching lines as they are found, and a row followed into the tree and the edit box on a double
@@ -69,7 +68,7 @@ public:
     void FollowRow(int row);
     // The edit box a followed match is selected in and the tree its label is selected in, kept
     // out from under this window; borrowed.
-    void WatchOver(QPlainTextEdit* editor, QTreeWidget* tree);
+    void WatchOver(QPlainTextEdit* editor, QTreeView* tree);
 
     QLineEdit* Field() const { return field_; }
     QCheckBox* IgnoreCase() const { return ignoreCase_; }
@@ -97,7 +96,7 @@ private:
     QLabel* status_ = nullptr;
     QTimer* progressDelay_ = nullptr;
     QPointer<QPlainTextEdit> editor_;
-    QPointer<QTreeWidget> tree_;
+    QPointer<QTreeView> tree_;
 };
 
 // 全部查找(&S), Ctrl+Shift+F and the toolbar's search field. Owns the session and the open window

@@ -10,7 +10,7 @@
 #include "workspace/Workspace.h"
 
 #include <QPlainTextEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <vector>
 

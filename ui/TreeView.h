@@ -4,9 +4,11 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <span>
+#include <vector>
 
-class QTreeWidget;
+class QTreeView;
 class QWidget;
 
 // The tree as the program sees it: nodes addressed by their 0-based preorder index (each
@@ -35,8 +37,8 @@ public:
     ~TreeView() override;
 
     // For placing the tree, its font and colours; nodes are added and removed only through this
-    // class, which keeps its own list of the top-level nodes.
-    QTreeWidget* widget() const;
+    // class, which keeps them in its own model.
+    QTreeView* widget() const;
 
     // Appends a node as the last child of parent (kNoNode: the last top-level node); its index.
     // A parent that is not a top-level node adds nothing and gives kNoNode.
@@ -47,6 +49,9 @@ public:
     // which is what makes a document's many labels quick to add. Nothing is added, and kNoNode
     // given, for no texts or a parent that is not a top-level node.
     int AddNodes(int parent, std::span<const Text> texts, int image, int itemValue,
+                 NodeSpelling spelling = NodeSpelling::Text);
+    // The same, taking the texts over instead of copying them; texts is left empty.
+    int AddNodes(int parent, std::vector<Text>&& texts, int image, int itemValue,
                  NodeSpelling spelling = NodeSpelling::Text);
     // Deletes the node with its children; later indexes drop by the number removed. When the
     // selection goes with them, a neighbour is selected (the next node at the deleted node's
@@ -67,6 +72,11 @@ public:
     int Image(int index) const;
     void Expand(int index);
     bool IsExpanded(int index) const;
+    // Where a node is drawn, in the viewport's coordinates (empty when it is not laid out: a
+    // label of a collapsed document), and the node drawn at a point of the viewport, kNoNode
+    // over empty space.
+    QRect NodeRect(int index) const;
+    int NodeAt(QPoint viewportPosition) const;
 
     int Selection() const;
     void Select(int index); // kNoNode clears the selection; an index outside the tree is ignored

@@ -6,7 +6,7 @@
 #include "text/TextOps.h"
 #include "ui/TreeView.h"
 
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <cstddef>
 #include <optional>
@@ -58,18 +58,22 @@ void Workspace::BuildTree(DocumentListing* started) {
     int number = 0;
     for (std::size_t i = 0; i < request.registry.size(); ++i) {
         const Text& path = request.registry[i];
-        const Listing& listing = listings[i];
+        Listing& listing = listings[i];
         ++number;
         const int documentNode = AddDocumentNode(path, number);
         AppendDocument(path, listing.stamp);
         if (!listing.labels) {
             continue; // a missing file shows as a node without labels and is never restored
         }
-        const std::vector<int> labelNodes = AddLabelNodes(documentNode, number, *listing.labels);
-        if (path == current_.document) {
-            RestoreCurrentLabel(documentNode, *listing.labels, labelNodes, request.savedLabel,
-                                listing.savedSection, listing.stamp);
+        if (path != current_.document) {
+            // Only the current document's labels are read again: the others are handed over.
+            parts_.tree.AddNodes(documentNode, std::move(*listing.labels), ImageOf(NodeKind::Label),
+                                 number);
+            continue;
         }
+        const std::vector<int> labelNodes = AddLabelNodes(documentNode, number, *listing.labels);
+        RestoreCurrentLabel(documentNode, *listing.labels, labelNodes, request.savedLabel,
+                            listing.savedSection, listing.stamp);
     }
 }
 

@@ -10,7 +10,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace quorvel::app::testing {

@@ -16,7 +16,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -346,9 +346,8 @@ protected:
 
     // A click on the document node "a", as the user makes it: the node is loaded.
     void ClickDocumentNode(Qt::MouseButton button) {
-        QTreeWidget* tree = Window().tree().widget();
-        const QRect node = tree->visualItemRect(tree->topLevelItem(0));
-        QTest::mouseClick(tree->viewport(), button, {}, node.center());
+        const ui::TreeView& tree = Window().tree();
+        QTest::mouseClick(tree.widget()->viewport(), button, {}, tree.NodeRect(0).center());
     }
 
     // The text written while the tree has the focus (so it is no edit), then the focus, the

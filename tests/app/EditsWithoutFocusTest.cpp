@@ -13,7 +13,7 @@
 #include <QGuiApplication>
 #include <QTest>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <functional>
 
 namespace quorvel::app::testing {

@@ -5,7 +5,7 @@
 #include "support/CodePageScope.h"
 #include "text/Words.h"
 
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace quorvel::app::testing {
 namespace {
@@ -21,11 +21,12 @@ TEST_F(MainWindowTest, FileNamesShowInTheFileSystemsSpellingInCodePage936) {
                   "\r\n[" + text::InterfaceText("文件") + "]\r\n1=" + document + "\r\n");
     Start();
 
-    const QTreeWidget& tree = *Window().tree().widget();
-    ASSERT_EQ(tree.topLevelItemCount(), 1);
-    EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("中"));
-    ASSERT_EQ(tree.topLevelItem(0)->childCount(), 1);
-    EXPECT_EQ(tree.topLevelItem(0)->child(0)->text(0), QStringLiteral("甲"));
+    const QAbstractItemModel& tree = *Window().tree().widget()->model();
+    ASSERT_EQ(tree.rowCount(), 1);
+    const QModelIndex documentNode = tree.index(0, 0);
+    EXPECT_EQ(documentNode.data().toString(), QStringLiteral("中"));
+    ASSERT_EQ(tree.rowCount(documentNode), 1);
+    EXPECT_EQ(tree.index(0, 0, documentNode).data().toString(), QStringLiteral("甲"));
     EXPECT_EQ(Window().windowTitle(),
               QStringLiteral("Quorvel - ") + QString::fromUtf8(document.c_str()));
 }

@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <functional>
 
 namespace quorvel::app::testing {

@@ -15,7 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <map>
 
 namespace quorvel::app::testing {

@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <cstdio>
 
 namespace quorvel::app::testing {

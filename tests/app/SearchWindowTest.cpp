@@ -23,7 +23,6 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <optional>
 
 namespace quorvel::app::testing {
@@ -261,7 +260,7 @@ TEST_P(FollowIntoSightTest, TheSelectionStaysOutFromUnderTheWindow) {
     ASSERT_TRUE(line.has_value());
     EXPECT_FALSE(window.intersects(*line))
         << "line at " << line->top() << ", window from " << window.top();
-    QTreeWidget* tree = Window().tree().widget();
+    QTreeView* tree = Window().tree().widget();
     const std::optional<QRect> node = ShownOnScreen(*tree, tree->visualRect(tree->currentIndex()));
     ASSERT_TRUE(node.has_value());
     EXPECT_FALSE(window.intersects(*node))

@@ -11,7 +11,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QPlainTextEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <optional>
 #include <utility>
 

@@ -4,7 +4,7 @@
 #include "workspace/DocumentListing.h"
 #include "workspace/WorkspaceFixture.h"
 
-#include <QTreeWidgetItem>
+#include <QTreeView>
 
 namespace quorvel::workspace::testing {
 namespace {
@@ -170,7 +170,8 @@ TEST_P(RestoreTest, RestoresTheSavedLabelOnlyWhenItCan) {
         EXPECT_EQ(quorvel::testing::ReadBytes(backup), notesBytes);
     }
     if (c.registered && c.fileExists) {
-        EXPECT_TRUE(ItemOf(2)->isExpanded()); // the current document opens even without a label
+        EXPECT_TRUE(tree_.widget()->isExpanded(
+            ItemOf(2))); // the current document opens even without a label
     }
 }
 

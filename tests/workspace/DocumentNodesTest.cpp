@@ -3,7 +3,7 @@
 #include "support/CaseName.h"
 #include "workspace/WorkspaceFixture.h"
 
-#include <QTreeWidgetItem>
+#include <QTreeView>
 
 namespace quorvel::workspace::testing {
 namespace {
@@ -59,7 +59,7 @@ TEST_P(AddDocumentTest, AppendsSelectsAndMakesItCurrentWithoutLoading) {
     EXPECT_EQ(Setting(store::kCurrentDocumentSetting), second);
     EXPECT_EQ(Setting(store::kCurrentLabelSetting, "unset"), "");
     if (c.kind == DocumentKind::Opened) {
-        EXPECT_TRUE(ItemOf(2)->isExpanded());
+        EXPECT_TRUE(tree_.widget()->isExpanded(ItemOf(2)));
     }
     // Selected under the guard: no auto-save, so the pending edit is neither written to the
     // document left nor into the new one, and the caption is the caller's business. (The

@@ -3,7 +3,7 @@
 
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace quorvel::workspace::testing {
 namespace {
@@ -64,7 +64,7 @@ TEST_P(RightButtonTest, SelectsLikeAnyClickAndPopsUpOnRelease) {
                           ? NodeCentre(4)
                           : QPoint(viewport->width() / 2, viewport->height() - 5);
     if (c.press == Press::OnEmptySpace) {
-        ASSERT_EQ(tree_.widget()->itemAt(at), nullptr);
+        ASSERT_EQ(tree_.NodeAt(at), ui::kNoNode);
     }
     QTest::mousePress(viewport, Qt::RightButton, {}, at);
     if (c.release == Release::OverTheTree) {

@@ -4,7 +4,7 @@
 #include "workspace/WorkspaceFixture.h"
 
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace quorvel::workspace::testing {
 namespace {

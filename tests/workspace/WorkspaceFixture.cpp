@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <string>
 
@@ -77,24 +77,25 @@ std::vector<Text> WorkspaceTest::TreeDump() const {
     return nodes;
 }
 
-QTreeWidgetItem* WorkspaceTest::ItemOf(int index) const {
-    QTreeWidget* widget = tree_.widget();
+QModelIndex WorkspaceTest::ItemOf(int index) const {
+    const QAbstractItemModel& model = *tree_.widget()->model();
     int first = 0;
-    for (int row = 0; row < widget->topLevelItemCount(); ++row) {
-        QTreeWidgetItem* top = widget->topLevelItem(row);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex top = model.index(row, 0);
+        const int children = model.rowCount(top);
         if (index == first) {
             return top;
         }
-        if (index <= first + top->childCount()) {
-            return top->child(index - first - 1);
+        if (index <= first + children) {
+            return model.index(index - first - 1, 0, top);
         }
-        first += 1 + top->childCount();
+        first += 1 + children;
     }
-    return nullptr;
+    return {};
 }
 
 QPoint WorkspaceTest::NodeCentre(int index) const {
-    return tree_.widget()->visualItemRect(ItemOf(index)).center();
+    return tree_.NodeRect(index).center();
 }
 
 void WorkspaceTest::ShowWindow() {

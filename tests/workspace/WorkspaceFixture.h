@@ -10,6 +10,7 @@
 #include "ui/TreeView.h"
 #include "workspace/Workspace.h"
 
+#include <QModelIndex>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -18,8 +19,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-class QTreeWidgetItem;
 
 namespace quorvel::workspace::testing {
 
@@ -50,7 +49,8 @@ protected:
 
     // Each node as "level|text|item value|image", in index order.
     std::vector<Text> TreeDump() const;
-    QTreeWidgetItem* ItemOf(int index) const;
+    // The node's model index, found by walking the view's model in preorder.
+    QModelIndex ItemOf(int index) const;
     // The node's centre in viewport coordinates.
     QPoint NodeCentre(int index) const;
 

@@ -2,11 +2,10 @@
 
 #include "support/CodePageScope.h"
 
+#include <QIcon>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTreeWidget>
-#include <QTreeWidgetItem>
-#include <QTreeWidgetItemIterator>
+#include <QTreeView>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -63,13 +62,28 @@ protected:
         return kNoNode;
     }
 
-    // The item of a node, expanded or not: the items in preorder are the nodes in index order.
-    QTreeWidgetItem* ItemOf(int index) const {
-        QTreeWidgetItemIterator it(tree_.widget());
-        for (int at = 0; *it != nullptr && at < index; ++at) {
-            ++it;
+    // The model index of a node, expanded or not: the model's rows in preorder are the nodes in
+    // index order.
+    QModelIndex ItemOf(int index) const {
+        const QAbstractItemModel& model = *tree_.widget()->model();
+        int at = 0;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex top = model.index(row, 0);
+            if (at++ == index) {
+                return top;
+            }
+            for (int child = 0; child < model.rowCount(top); ++child) {
+                if (at++ == index) {
+                    return model.index(child, 0, top);
+                }
+            }
         }
-        return *it;
+        return {};
+    }
+
+    static QString TextOf(const QModelIndex& item) { return item.data(Qt::DisplayRole).toString(); }
+    static QIcon IconOf(const QModelIndex& item) {
+        return item.data(Qt::DecorationRole).value<QIcon>();
     }
 
     void ShowExpanded() {
@@ -81,12 +95,12 @@ protected:
     }
 
     QPoint CentreOf(int index) const {
-        QTreeWidget* widget = tree_.widget();
-        QTreeWidgetItem* item = widget->topLevelItem(0);
+        QTreeView* widget = tree_.widget();
+        QModelIndex item = widget->model()->index(0, 0);
         for (int at = 0; at < index; ++at) {
-            item = widget->itemBelow(item);
+            item = widget->indexBelow(item);
         }
-        return widget->visualItemRect(item).center();
+        return widget->visualRect(item).center();
     }
 
     QWidget window_;
@@ -123,9 +137,9 @@ TEST_F(TreeViewTest, NodesAreAddressedInPreorder) {
         EXPECT_EQ(tree_.Image(index), node.image);
     }
     // Every node shows an icon for its image.
-    QTreeWidgetItem* document = tree_.widget()->topLevelItem(0);
-    EXPECT_FALSE(document->icon(0).isNull());
-    EXPECT_FALSE(document->child(0)->icon(0).isNull());
+    const QModelIndex document = tree_.widget()->model()->index(0, 0);
+    EXPECT_FALSE(IconOf(document).isNull());
+    EXPECT_FALSE(IconOf(document.model()->index(0, 0, document)).isNull());
 }
 
 TEST_F(TreeViewTest, AddingUnderAnEarlierDocumentShiftsTheLaterNodes) {
@@ -225,10 +239,10 @@ TEST_F(TreeViewTest, ABatchLandsInPlaceWithItsImageAndItemValue) {
             EXPECT_EQ(tree_.ItemValue(node), 7);
             EXPECT_EQ(tree_.Image(node), image);
             // Shown decoded, with the image's icon.
-            QTreeWidgetItem* item = ItemOf(node);
-            ASSERT_NE(item, nullptr);
-            EXPECT_EQ(item->text(0), QString::fromStdString(batch.texts[i]));
-            EXPECT_FALSE(item->icon(0).isNull());
+            const QModelIndex item = ItemOf(node);
+            ASSERT_TRUE(item.isValid());
+            EXPECT_EQ(TextOf(item), QString::fromStdString(batch.texts[i]));
+            EXPECT_FALSE(IconOf(item).isNull());
         }
         // The nodes after the batch moved down with their own values, and the selection went
         // with its node without an event.
@@ -320,6 +334,204 @@ TEST_F(TreeViewTest, EveryChangeOfTheSelectionRaisesOneEvent) {
     }
 }
 
+// Labels of one document added at different times, with different item values and images, keep
+// their own through the deletion of any of them.
+struct LabelDeletionCase {
+    const char* name;
+    std::vector<Text> deleted; // in turn, by text
+    std::vector<Text> left;    // "text:item value:image" for each label left, in order
+};
+
+const std::vector<LabelDeletionCase> kLabelDeletionCases{
+    {"nothing", {}, {"x1:1:12", "x2:1:12", "y1:2:2", "z1:3:12", "z2:3:12", "w1:1:12"}},
+    {"a label alone in its batch", {"y1"}, {"x1:1:12", "x2:1:12", "z1:3:12", "z2:3:12", "w1:1:12"}},
+    {"the first of a batch", {"z1"}, {"x1:1:12", "x2:1:12", "y1:2:2", "z2:3:12", "w1:1:12"}},
+    {"the last of a batch", {"x2"}, {"x1:1:12", "y1:2:2", "z1:3:12", "z2:3:12", "w1:1:12"}},
+    {"a whole batch, then the one between equal batches",
+     {"z1", "z2", "y1"},
+     {"x1:1:12", "x2:1:12", "w1:1:12"}},
+    {"every label", {"w1", "x1", "y1", "x2", "z2", "z1"}, {}},
+};
+
+TEST_F(TreeViewTest, LabelsKeepTheirOwnValuesThroughDeletions) {
+    for (const LabelDeletionCase& deletion : kLabelDeletionCases) {
+        SCOPED_TRACE(deletion.name);
+        tree_.Clear();
+        Build(); // A (a1, a2), B (b1, b2, b3), C, D (d1)
+        const int c = IndexOfText("C");
+        tree_.AddNodes(c, std::vector<Text>{"x1", "x2"}, kLabelImage, 1);
+        tree_.AddNode(c, "y1", kDocumentImage, 2);
+        const std::vector<Text> z{"z1", "z2"};
+        tree_.AddNodes(c, z, kLabelImage, 3);
+        tree_.AddNode(c, "w1", kLabelImage, 1);
+        for (const Text& text : deletion.deleted) {
+            tree_.DeleteNode(IndexOfText(text));
+        }
+
+        std::vector<Text> left;
+        for (int child = 1; child <= tree_.ChildCount(c); ++child) {
+            const int node = c + child;
+            EXPECT_EQ(tree_.Parent(node), c);
+            left.push_back(tree_.NodeText(node) + ":" + std::to_string(tree_.ItemValue(node)) +
+                           ":" + std::to_string(tree_.Image(node)));
+        }
+        EXPECT_EQ(left, deletion.left);
+        // The document after them is untouched.
+        const int d1 = IndexOfText("d1");
+        EXPECT_EQ(tree_.Parent(d1), c + 1 + static_cast<int>(deletion.left.size()));
+        EXPECT_EQ(tree_.ItemValue(d1), 4);
+        EXPECT_EQ(tree_.Image(d1), kLabelImage);
+    }
+}
+
+// Texts handed over are taken whole, and leave the caller's vector empty.
+TEST_F(TreeViewTest, HandedOverTextsAreTakenInOrder) {
+    Build();
+    std::vector<Text> texts{"first label, longer than a short string", "second", ""};
+    EXPECT_EQ(tree_.AddNodes(7, std::move(texts), kLabelImage, 3), 8);
+    EXPECT_TRUE(texts.empty()); // NOLINT(bugprone-use-after-move): the promise under test
+    EXPECT_EQ(Texts(), (std::vector<Text>{"A", "a1", "a2", "B", "b1", "b2", "b3", "C",
+                                          "first label, longer than a short string", "second", "",
+                                          "D", "d1"}));
+    std::vector<Text> underALabel{"x"};
+    EXPECT_EQ(tree_.AddNodes(8, std::move(underALabel), kLabelImage, 3), kNoNode);
+    EXPECT_EQ(tree_.Count(), 13);
+}
+
+// The tree against a plain list of documents and their labels, through a run of changes: every
+// node reads the same whichever order it is read in, and whatever was read just before.
+class ReferenceTree {
+public:
+    struct Node {
+        Text text;
+        int itemValue;
+    };
+    struct Document {
+        Node node;
+        std::vector<Node> labels;
+    };
+
+    std::vector<Document> documents;
+
+    // Each node as "parent|text|item value" in preorder.
+    std::vector<Text> Nodes() const {
+        std::vector<Text> nodes;
+        for (const Document& document : documents) {
+            const int parent = static_cast<int>(nodes.size());
+            nodes.push_back("-1|" + document.node.text + "|" +
+                            std::to_string(document.node.itemValue));
+            for (const Node& label : document.labels) {
+                nodes.push_back(std::to_string(parent) + "|" + label.text + "|" +
+                                std::to_string(label.itemValue));
+            }
+        }
+        return nodes;
+    }
+};
+
+Text NodeLine(const TreeView& tree, int index) {
+    return std::to_string(tree.Parent(index)) + "|" + tree.NodeText(index) + "|" +
+           std::to_string(tree.ItemValue(index));
+}
+
+TEST_F(TreeViewTest, NodesReadAlikeInAnyOrderAfterEachChange) {
+    ReferenceTree reference;
+    for (int document = 0; document < 6; ++document) {
+        const Text name = "doc" + std::to_string(document);
+        tree_.AddNode(kNoNode, name, kDocumentImage, document + 1);
+        std::vector<Text> labels;
+        ReferenceTree::Document expected{{name, document + 1}, {}};
+        for (int label = 0; label < document % 3 + 1; ++label) {
+            labels.push_back(name + "/" + std::to_string(label));
+            expected.labels.push_back({labels.back(), document + 1});
+        }
+        tree_.AddNodes(static_cast<int>(reference.Nodes().size()), std::move(labels), kLabelImage,
+                       document + 1);
+        reference.documents.push_back(expected);
+    }
+    // The preorder index of a document, and of its label (label -1: the document itself).
+    const auto indexOf = [&](std::size_t document, int label) {
+        int index = 0;
+        for (std::size_t before = 0; before < document; ++before) {
+            index += 1 + static_cast<int>(reference.documents[before].labels.size());
+        }
+        return index + 1 + label;
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes{
+        {"a label under the second document",
+         [&] {
+             tree_.AddNode(indexOf(1, -1), "new/1", kLabelImage, 9);
+             reference.documents[1].labels.push_back({"new/1", 9});
+         }},
+        {"labels under the first document",
+         [&] {
+             tree_.AddNodes(indexOf(0, -1), std::vector<Text>{"new/0a", "new/0b"}, kLabelImage, 8);
+             reference.documents[0].labels.push_back({"new/0a", 8});
+             reference.documents[0].labels.push_back({"new/0b", 8});
+         }},
+        {"a label of the first document deleted",
+         [&] {
+             tree_.DeleteNode(indexOf(0, 0));
+             auto& labels = reference.documents[0].labels;
+             labels.erase(labels.begin());
+         }},
+        {"the second document deleted",
+         [&] {
+             tree_.DeleteNode(indexOf(1, -1));
+             reference.documents.erase(reference.documents.begin() + 1);
+         }},
+        {"a document at the end",
+         [&] {
+             tree_.AddNode(kNoNode, "last", kDocumentImage, 7);
+             reference.documents.push_back({{"last", 7}, {}});
+         }},
+        {"a text changed in the middle",
+         [&] {
+             tree_.SetNodeText(indexOf(2, 0), "renamed");
+             reference.documents[2].labels[0].text = "renamed";
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        // Read up to near the end first, so that the change meets a tree that was just walked.
+        const int before = tree_.Count();
+        for (int index = 0; index < before - 1; ++index) {
+            tree_.NodeText(index);
+        }
+        change.apply();
+
+        const std::vector<Text> expected = reference.Nodes();
+        ASSERT_EQ(tree_.Count(), static_cast<int>(expected.size()));
+        const int count = tree_.Count();
+        std::vector<Text> backwards(expected.size());
+        for (int index = count - 1; index >= 0; --index) {
+            backwards[static_cast<std::size_t>(index)] = NodeLine(tree_, index);
+        }
+        EXPECT_EQ(backwards, expected);
+        std::vector<Text> forwards;
+        for (int index = 0; index < count; ++index) {
+            forwards.push_back(NodeLine(tree_, index));
+        }
+        EXPECT_EQ(forwards, expected);
+        // Documents in order, as the program walks them: from each one to the next.
+        std::vector<Text> documents;
+        for (int index = 0; index < count; index += 1 + tree_.ChildCount(index)) {
+            documents.push_back(NodeLine(tree_, index));
+        }
+        std::vector<Text> expectedDocuments;
+        for (const Text& line : expected) {
+            if (line.starts_with("-1|")) {
+                expectedDocuments.push_back(line);
+            }
+        }
+        EXPECT_EQ(documents, expectedDocuments);
+    }
+}
+
 TEST_F(TreeViewTest, DeletingTheOnlyNodeLeavesNothingSelected) {
     tree_.AddNode(kNoNode, "alone", kDocumentImage, 1);
     tree_.Select(0);
@@ -337,7 +549,9 @@ TEST_F(TreeViewTest, ArrowKeysMoveTheSelectionOneEventEach) {
     tree_.Select(0);
     events_.clear();
 
-    // A is expanded, B is not: down goes A, a1, a2, B, C.
+    // A is expanded, B is not: down goes A, a1, a2, B, C. B's labels are not drawn.
+    EXPECT_FALSE(tree_.NodeRect(1).isEmpty());
+    EXPECT_TRUE(tree_.NodeRect(4).isEmpty());
     for (int key = 0; key < 4; ++key) {
         QTest::keyClick(tree_.widget(), Qt::Key_Down);
     }
@@ -345,6 +559,17 @@ TEST_F(TreeViewTest, ArrowKeysMoveTheSelectionOneEventEach) {
     QTest::keyClick(tree_.widget(), Qt::Key_Up);
     EXPECT_EQ(tree_.Selection(), 3);
     EXPECT_EQ(events_.size(), 5U);
+}
+
+TEST_F(TreeViewTest, NodesAreFoundWhereTheyAreDrawn) {
+    Build();
+    ShowExpanded();
+    // CentreOf walks the rows as drawn, top to bottom.
+    for (int index = 0; index < tree_.Count(); ++index) {
+        EXPECT_EQ(tree_.NodeRect(index).center(), CentreOf(index)) << index;
+        EXPECT_EQ(tree_.NodeAt(CentreOf(index)), index);
+    }
+    EXPECT_TRUE(tree_.NodeRect(tree_.Count()).isNull());
 }
 
 TEST_F(TreeViewTest, ClicksSelectAndCtrlClickKeepsTheSelection) {
@@ -389,7 +614,7 @@ TEST_F(TreeViewTest, AClickOnEmptySpaceKeepsTheSelection) {
     QSignalSpy released(&tree_, &TreeView::RightButtonReleased);
 
     const QPoint belowTheNodes(20, viewport->height() - 5);
-    ASSERT_EQ(tree_.widget()->itemAt(belowTheNodes), nullptr);
+    ASSERT_EQ(tree_.NodeAt(belowTheNodes), kNoNode);
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
         QTest::mousePress(viewport, button, Qt::NoModifier, belowTheNodes);
         QTest::mouseRelease(viewport, button, Qt::NoModifier, belowTheNodes);
@@ -431,7 +656,7 @@ TEST_F(TreeViewTest, NodeTextsKeepTheirBytes) {
     testing::CodePageScope utf8(CodePage::Utf8);
     tree_.Clear();
     tree_.AddNode(kNoNode, "中文标签", kDocumentImage, 1);
-    EXPECT_EQ(tree_.widget()->topLevelItem(0)->text(0), QStringLiteral("中文标签"));
+    EXPECT_EQ(TextOf(tree_.widget()->model()->index(0, 0)), QStringLiteral("中文标签"));
 }
 
 TEST_F(TreeViewTest, FiveHundredDocumentsOfAHundredLabels) {

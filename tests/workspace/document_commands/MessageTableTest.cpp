@@ -4,7 +4,7 @@
 #include "support/CaseName.h"
 #include "workspace/document_commands/DocumentCommandsFixture.h"
 
-#include <QTreeWidget>
+#include <QTreeView>
 #include <filesystem>
 
 namespace quorvel::workspace::testing {
@@ -159,6 +159,9 @@ protected:
             workspace_.SetCurrentDocument(alpha_);
             WriteSettingValue(store::kCurrentLabelSetting, "not a label");
             workspace_.BuildTree();
+            // A recorded label starts the backup copy, whose temporary file must not be taken
+            // for a change the command made.
+            workspace_.WaitForStartupBackup();
             break;
         case Arrange::AlphaLabel:
             StartInAlpha();

@@ -1,7 +1,7 @@
 #include "workspace/label_commands/LabelCommandsFixture.h"
 
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <filesystem>
 

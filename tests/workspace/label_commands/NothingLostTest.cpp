@@ -5,7 +5,7 @@
 #include "workspace/label_commands/LabelCommandsFixture.h"
 
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>

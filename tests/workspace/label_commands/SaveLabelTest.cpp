@@ -1,7 +1,7 @@
 #include "support/CaseName.h"
 #include "workspace/label_commands/LabelCommandsFixture.h"
 
-#include <QTreeWidgetItem>
+#include <QTreeView>
 
 namespace quorvel::workspace::testing {
 namespace {
@@ -49,7 +49,7 @@ TEST_F(LabelCommandsTest, SaveLabelAskingForAnExistingNameAsksAgain) {
 TEST_F(LabelCommandsTest, SaveLabelAskingForANewNameShowsItsNodeInACollapsedDocument) {
     workspace_.BuildTree(); // alpha stays collapsed
     tree_.Select(0);
-    ASSERT_FALSE(ItemOf(0)->isExpanded());
+    ASSERT_FALSE(tree_.widget()->isExpanded(ItemOf(0)));
     TypeIntoEditBox("new");
     dialogs_.ExpectText("c");
 
@@ -58,7 +58,7 @@ TEST_F(LabelCommandsTest, SaveLabelAskingForANewNameShowsItsNodeInACollapsedDocu
     EXPECT_EQ(Alpha(), alphaBytes_ + "\r\n[#c]\r\nnew\r\n");
     EXPECT_EQ(TreeDump(), (std::vector<Text>{"1|alpha|1|2", "2|a|1|12", "2|b|1|12", "2|c|1|12",
                                              "1|beta|2|2", "2|x|2|12"}));
-    EXPECT_TRUE(ItemOf(0)->isExpanded());
+    EXPECT_TRUE(tree_.widget()->isExpanded(ItemOf(0)));
     EXPECT_EQ(tree_.Selection(), 0); // the new node is not selected
     EXPECT_EQ(workspace_.CurrentLabel(), "c");
     EXPECT_EQ(Setting(store::kCurrentLabelSetting), "c");
