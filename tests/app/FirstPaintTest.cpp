@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QWidget>
+#include <string>
 #include <vector>
 
 namespace quorvel::app::testing {
@@ -55,6 +56,18 @@ private:
     QToolBar& bar_;
 };
 
+// The tooltips of the buttons still without their picture or their caption.
+std::vector<std::string> UnfinishedButtons(const QToolBar& bar) {
+    std::vector<std::string> unfinished;
+    for (const QAction* entry : bar.actions()) {
+        const bool button = !entry->isSeparator() && entry->data().isValid();
+        if (button && (entry->icon().isNull() || entry->text() != entry->toolTip())) {
+            unfinished.push_back(entry->toolTip().toStdString());
+        }
+    }
+    return unfinished;
+}
+
 class FirstPaintTest : public MainWindowTest {
 protected:
     // The icon is the application's; an earlier window of this process may have set it.
@@ -72,13 +85,7 @@ TEST_F(FirstPaintTest, PicturesAndIconArriveAfterItWithoutMovingTheToolbar) {
     ASSERT_TRUE(watcher.painted);
     // The first paint drew blank buttons: the pictures were not what held it up.
     EXPECT_EQ(watcher.buttonsWithPictures, 0);
-    for (QAction* entry : bar.actions()) {
-        if (entry->isSeparator() || !entry->data().isValid()) {
-            continue;
-        }
-        EXPECT_FALSE(entry->icon().isNull()) << entry->toolTip().toStdString();
-        EXPECT_EQ(entry->text(), entry->toolTip());
-    }
+    EXPECT_EQ(UnfinishedButtons(bar), std::vector<std::string>{});
     EXPECT_FALSE(Window().windowIcon().isNull());
     // A button whose size changed asks for a new layout, which runs later.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
