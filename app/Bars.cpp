@@ -84,14 +84,29 @@ void BuildToolbar(QToolBar& bar, const CommandRegistry& commands) {
             bar.addSeparator();
             continue;
         }
-        const QIcon icon =
-            ui::ThemedIcon(FromUtf8(entry.themeIcon), *bar.style(), entry.fallbackIcon);
-        QAction* action = bar.addAction(icon, FromUtf8(entry.tooltip));
+        // No caption yet: a button without a picture would show it as text, and be wider.
+        QAction* action = bar.addAction(QString());
         action->setToolTip(FromUtf8(entry.tooltip));
         action->setData(static_cast<int>(entry.command));
         const int index = static_cast<int>(i);
         QObject::connect(action, &QAction::triggered, &bar,
                          [&commands, index] { HandleToolbarButton(index, commands); });
+    }
+}
+
+void ApplyToolbarIcons(QToolBar& bar) {
+    const std::span<const ToolbarEntry> table = ToolbarTable();
+    const QList<QAction*> buttons = bar.actions();
+    for (std::size_t i = 0; i < table.size() && i < static_cast<std::size_t>(buttons.size()); ++i) {
+        const ToolbarEntry& entry = table[i];
+        if (entry.kind == ToolbarEntryKind::Separator) {
+            continue;
+        }
+        QAction* button = buttons[static_cast<qsizetype>(i)];
+        // The picture first: with it, the caption no longer shows on the button.
+        button->setIcon(
+            ui::ThemedIcon(FromUtf8(entry.themeIcon), *bar.style(), entry.fallbackIcon));
+        button->setText(FromUtf8(entry.tooltip));
     }
 }
 

@@ -28,7 +28,15 @@ struct MenuBarParts {
 // Shortcuts are the window's: they work while any control of the window has the focus.
 MenuBarParts BuildMenuBar(QMenuBar& bar, QWidget& window, const CommandRegistry& commands);
 
+// The buttons with their tooltips and commands, but blank: the first paint of the window does
+// without looking their pictures up in the icon theme and reading them, so ApplyToolbarIcons
+// gives them once it has run. A blank button already has its final size, so nothing moves when
+// the pictures arrive.
 void BuildToolbar(QToolBar& bar, const CommandRegistry& commands);
+
+// The table's pictures, and the tooltips as the buttons' captions, onto the buttons
+// BuildToolbar made. Called once.
+void ApplyToolbarIcons(QToolBar& bar);
 
 // The search field at the right end of the toolbar, after the table's last entry; the toolbar owns
 // it. Enter in it is the caller's to connect.

@@ -33,8 +33,11 @@ void PresentToDesktop() {
     const QString name = QStringLiteral("quorvel");
     QCoreApplication::setApplicationName(name);
     QGuiApplication::setDesktopFileName(name);
-    QGuiApplication::setWindowIcon(ProgramIcon());
     FindAnIconTheme();
+}
+
+void ShowProgramIcon() {
+    QGuiApplication::setWindowIcon(ProgramIcon());
 }
 
 } // namespace quorvel::app

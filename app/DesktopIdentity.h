@@ -14,7 +14,10 @@ QIcon ProgramIcon();
 // windows' WM_CLASS, the launcher's StartupWMClass and the Wayland application id all name
 // "quorvel", so the desktop groups the windows with their launcher whatever the executable's
 // file is called. Without a desktop session the toolbar takes its icons from Adwaita where it is
-// installed.
+// installed. The icon comes later (ShowProgramIcon): decoding it would hold up the first paint.
 void PresentToDesktop();
+
+// The program's icon on each of its windows, those open and those opened later.
+void ShowProgramIcon();
 
 } // namespace quorvel::app

@@ -2,6 +2,7 @@
 
 #include "app/AppearanceCommands.h"
 #include "app/Arguments.h"
+#include "app/DesktopIdentity.h"
 #include "app/Homepage.h"
 #include "app/ProgramState.h"
 #include "app/SearchWindow.h"
@@ -350,7 +351,18 @@ void MainWindow::FirstActivation() {
     recorder_.SeedHistory();
 }
 
+// The toolbar's pictures and the program's icon, left out of the first paint so that the window
+// shows sooner; every command works before they arrive.
+void MainWindow::AfterFirstPaint() {
+    ApplyToolbarIcons(*toolBar_);
+    ShowProgramIcon();
+}
+
 bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && firstPaint_ == FirstPaint::Pending) {
+        firstPaint_ = FirstPaint::Done;
+        QTimer::singleShot(0, this, &MainWindow::AfterFirstPaint);
+    }
     if (event->type() == QEvent::WindowActivate && isVisible()) {
         FirstActivation();
         // Coming back to the window: the files may have been changed meanwhile.

@@ -130,6 +130,7 @@ private:
     void ConnectWorkspace();
     void EnableConnectedItems();
     void FirstActivation();
+    void AfterFirstPaint();
     int MenuBarBottom() const;
     QPoint CentralOffset() const;
     void ApplyLayout();
@@ -177,6 +178,9 @@ private:
     std::array<QWidget*, 4> inputControls_{}; // edit box and tree, with their viewports
     MainLayout layout_;
     bool activatedOnce_ = false;
+    // What the first paint can do without waits until it has run (AfterFirstPaint).
+    enum class FirstPaint { Pending, Done };
+    FirstPaint firstPaint_ = FirstPaint::Pending;
 };
 
 } // namespace quorvel::app

@@ -8,8 +8,9 @@
 namespace quorvel::ui {
 
 // What QIcon::fromTheme(name, style.standardIcon(fallback)) gives, but the style's picture is
-// made only when it is used: made eagerly, the unused fallbacks of the toolbar and the tree cost
-// more at start-up than everything else the toolbar does.
+// made only when it is used, and then read only at the size drawn: made eagerly and whole, the
+// fallbacks of the toolbar and the tree cost more at start-up than everything else the toolbar
+// does.
 QIcon ThemedIcon(const QString& name, const QStyle& style, QStyle::StandardPixmap fallback);
 
 } // namespace quorvel::ui

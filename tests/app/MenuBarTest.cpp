@@ -391,6 +391,10 @@ using ToolbarTest = CommandSpyTest;
 TEST_F(ToolbarTest, HoldsFifteenEntriesWithTooltipsImagesAndCommands) {
     Start();
     SpyOnCommands();
+    // The pictures come once the window has been painted.
+    Window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+    QCoreApplication::processEvents();
     const QList<QAction*> entries = Window().toolBar()->actions();
     // The table's entries, then the search field.
     ASSERT_EQ(entries.size(), static_cast<qsizetype>(std::size(kExpectedToolbar)) + 1);

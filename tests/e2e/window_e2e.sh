@@ -27,6 +27,8 @@ work=''
 document=''
 title=''
 
+has_icon() { xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (48 x 48)'; }
+
 first_label_saved() { [ "$(section_lines "$document" "[#$label_one]")" = "$text_one$typed" ]; }
 
 drive() {
@@ -35,7 +37,9 @@ drive() {
     title="Quorvel - $document"
     start_program "$work"
 
-    # The desktop groups the window with its launcher by its class, and shows its icon.
+    # The desktop groups the window with its launcher by its class, and shows its icon, which
+    # comes right after the window's first paint.
+    wait_for 5 has_icon || true
     local properties
     properties=$(xprop -id "$window" WM_CLASS _NET_WM_ICON | head -n 2)
     [[ $properties == *'WM_CLASS(STRING) = '*', "quorvel"'* ]] ||
