@@ -203,10 +203,11 @@ bool HoldsHeaderLine(std::string_view text) {
     return !collector.Finish().empty();
 }
 
-std::vector<Text> ListLabels(const Path& path) {
-    scan::LabelCollector collector;
-    // In parts that stay in the processor's cache across the collector's scans of each.
-    const Feed feed = [&](std::string_view bytes) {
+namespace {
+
+// Feeds the collector in parts that stay in the processor's cache across its scans of each.
+Feed CollectorFeed(scan::LabelCollector& collector) {
+    return [&collector](std::string_view bytes) {
         for (std::size_t at = 0; at < bytes.size(); at += kStreamChunkSize) {
             if (!collector.Feed(bytes.substr(at, kStreamChunkSize))) {
                 return false;
@@ -214,12 +215,38 @@ std::vector<Text> ListLabels(const Path& path) {
         }
         return true;
     };
+}
+
+} // namespace
+
+std::vector<Text> ListLabels(const Path& path) {
+    scan::LabelCollector collector;
+    const Feed feed = CollectorFeed(collector);
     // A read error ends the listing like the end of the file.
     if (!StreamFileBelow(path, feed, kMapFrom) &&
         FeedMappedFile(path, feed) == MappedFeedOutcome::Unmappable) {
         StreamFile(path, feed);
     }
     return collector.Finish();
+}
+
+std::optional<StampedLabels> ListSmallFileLabels(const Path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat info {};
+    const bool small = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                       static_cast<std::size_t>(info.st_size) < kMapFrom;
+    std::optional<StampedLabels> listed;
+    if (small) {
+        scan::LabelCollector collector;
+        if (FeedChunks(fd, CollectorFeed(collector)) != StreamOutcome::ReadFailed) {
+            listed = StampedLabels{StampOf(info), collector.Finish()};
+        }
+    }
+    ::close(fd);
+    return listed;
 }
 
 SectionRead ReadSection(const Path& path, const Text& label) {

@@ -37,6 +37,16 @@ bool HoldsHeaderLine(std::string_view text);
 // listing; a missing or unreadable file has no labels.
 std::vector<Text> ListLabels(const Path& path);
 
+// A file's labels as ListLabels lists them, with the stamp the file had when it was opened (so a
+// change after that shows as a new stamp). Only for a regular file below the size that is mapped
+// and read without error: one opening does it all. Anything else gives nothing, and the caller
+// asks StampOf and ListLabels.
+struct StampedLabels {
+    FileStamp stamp;
+    std::vector<Text> labels;
+};
+std::optional<StampedLabels> ListSmallFileLabels(const Path& path);
+
 // What ReadSection found, handed to the caller, who owns it; nothing refers back to the file.
 struct SectionRead {
     bool found = false;

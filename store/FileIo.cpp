@@ -727,6 +727,10 @@ FileStamp StampOf(const Path& path) {
     if (path.empty() || ::stat(path.c_str(), &info) != 0) {
         return {};
     }
+    return StampOf(info);
+}
+
+FileStamp StampOf(const struct stat& info) {
     return FileStamp{true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
 }
 

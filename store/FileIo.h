@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -122,6 +123,8 @@ struct FileStamp {
 };
 // The stamp of the file a path names, links followed; a missing path has the empty stamp.
 FileStamp StampOf(const Path& path);
+// The stamp of a file as stat or fstat described it.
+FileStamp StampOf(const struct stat& info);
 
 // Replaces (or creates) the locked file with the concatenation of pieces.
 IoOutcome WriteFileAtomic(FileLock& lock, std::initializer_list<std::string_view> pieces);

@@ -281,7 +281,9 @@ const ProfileFile::Snapshot& ProfileFile::Current() const {
 }
 
 Text ProfileFile::Read(const Text& section, const Text& key, const Text& defaultValue) const {
-    const Snapshot& snapshot = Current();
+    const bool lookAgain = readsHeld_ == 0 || !heldSnapshotFresh_ || !snapshot_;
+    const Snapshot& snapshot = lookAgain ? Current() : *snapshot_;
+    heldSnapshotFresh_ = readsHeld_ > 0;
     const auto foundSection = snapshot.sections.find(Fold(section));
     if (foundSection == snapshot.sections.end()) {
         return defaultValue;
@@ -295,6 +297,7 @@ Text ProfileFile::Read(const Text& section, const Text& key, const Text& default
 }
 
 ProfileWriteOutcome ProfileFile::Write(const Text& section, const Text& key, const Text& value) {
+    heldSnapshotFresh_ = false; // a held read after a write looks at the file again
     if (!IsFindableName(section, NameKind::Section) || !IsFindableName(key, NameKind::Key) ||
         text::HoldsLineBreak(value)) {
         return ProfileWriteOutcome::Refused;

@@ -64,6 +64,15 @@ public:
     bool Exists() const;
 
     Text Read(const Text& section, const Text& key, const Text& defaultValue) const;
+    // Between these, reads take the file as the first of them found it, without looking at the
+    // file again: many reads that belong together (a walk over the registry) see one version of
+    // it, at the cost of one look. Writes always look. Pairs may nest.
+    void HoldReads() const { ++readsHeld_; }
+    void ReleaseReads() const {
+        if (--readsHeld_ == 0) {
+            heldSnapshotFresh_ = false;
+        }
+    }
     // Each write holds the file's lock from its read of the file to its rename.
     ProfileWriteOutcome Write(const Text& section, const Text& key, const Text& value);
 
@@ -80,6 +89,8 @@ private:
     Path path_;
     mutable std::unique_ptr<Snapshot> snapshot_;
     std::unique_ptr<FileLock> update_; // held between BeginUpdate and EndUpdate
+    mutable int readsHeld_ = 0;
+    mutable bool heldSnapshotFresh_ = false; // looked at since the reads were held
 };
 
 } // namespace quorvel::store

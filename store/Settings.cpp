@@ -40,6 +40,8 @@ ProfileWriteOutcome Settings::WriteSetting(SettingName name, const Text& value) 
 
 std::size_t WalkRegistry(const Settings& settings,
                          const std::function<WalkStep(std::size_t key, const Text& value)>& visit) {
+    // One version of the file for the whole walk, looked at once.
+    const SettingsReadScope scope(settings);
     for (std::size_t number = 1;; ++number) {
         const Text value = settings.ReadSetting(RegistrySection(), RegistryKey(number));
         if (value.empty() || visit(number, value) == WalkStep::Stop) {

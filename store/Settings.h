@@ -39,6 +39,10 @@ public:
     Text ReadSetting(SettingName name, const Text& defaultValue = {}) const;
     ProfileWriteOutcome WriteSetting(SettingName name, const Text& value);
 
+    // See ProfileFile::HoldReads; SettingsReadScope pairs them.
+    void HoldReads() const { file_.HoldReads(); }
+    void ReleaseReads() const { file_.ReleaseReads(); }
+
     // See ProfileFile::BeginUpdate.
     IoOutcome BeginUpdate() { return file_.BeginUpdate(); }
     void EndUpdate() { file_.EndUpdate(); }
@@ -62,6 +66,20 @@ public:
 private:
     Settings& settings_;
     bool held_ = false;
+};
+
+// Reads of the settings file that belong together see one version of it while this lives.
+class SettingsReadScope {
+public:
+    explicit SettingsReadScope(const Settings& settings) : settings_(settings) {
+        settings_.HoldReads();
+    }
+    ~SettingsReadScope() { settings_.ReleaseReads(); }
+    SettingsReadScope(const SettingsReadScope&) = delete;
+    SettingsReadScope& operator=(const SettingsReadScope&) = delete;
+
+private:
+    const Settings& settings_;
 };
 
 // The document registry: keys 1, 2, 3 ... of [文件] hold document paths, or "空" for a removed

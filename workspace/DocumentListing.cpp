@@ -11,6 +11,12 @@ namespace {
 
 // savedLabel: the label whose section is read with the labels, or nullptr for the labels alone.
 Listing ListRegistered(const Text& path, const Text* savedLabel) {
+    if (savedLabel == nullptr) {
+        // The common case, a small regular file, in one opening of it.
+        if (std::optional<store::StampedLabels> listed = store::ListSmallFileLabels(path)) {
+            return {listed->stamp, std::move(listed->labels), {}};
+        }
+    }
     if (!store::FileExists(path)) {
         return {store::StampOf(path), std::nullopt, {}};
     }

@@ -1,4 +1,8 @@
 #include "DocumentTestSupport.h"
+#include "store/FileView.h"
+
+#include <functional>
+#include <sys/stat.h>
 
 namespace quorvel::testing {
 namespace {
@@ -88,6 +92,38 @@ TEST_F(ListLabelsFile, ListingInsideAStreamLeavesTheStreamedPieceAlone) {
         });
     EXPECT_EQ(outcome, store::StreamOutcome::Done);
     EXPECT_EQ(received, streamed);
+}
+
+// Start-up lists most documents in one opening each; what it gives must be what StampOf and
+// ListLabels give, and anything it does not handle is left to them.
+TEST_F(ListLabelsFile, OneOpeningGivesWhatStampOfAndListLabelsGive) {
+    struct Case {
+        const char* name;
+        std::function<void(const Text&)> make;
+        bool handled;
+    };
+    const Case cases[] = {
+        {"Small", [](const Text& p) { WriteBytes(p, "x\r\n[#a]\r\none\r\n[#b]\r\n"); }, true},
+        {"Empty", [](const Text& p) { WriteBytes(p, ""); }, true},
+        {"StopsAtZero", [](const Text& p) { WriteBytes(p, "[#a]\r\n\0[#b]\r\n"s); }, true},
+        {"Missing", [](const Text&) {}, false},
+        {"Directory", [](const Text& p) { std::filesystem::create_directory(p); }, false},
+        {"Fifo", [](const Text& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false},
+        {"AsLargeAsMapped",
+         [](const Text& p) { WriteBytes(p, std::string(store::kMappedPieceSize, 'x') + "\n[#a]"); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Text path = dir_.File(c.name);
+        c.make(path);
+        const std::optional<store::StampedLabels> listed = store::ListSmallFileLabels(path);
+        ASSERT_EQ(listed.has_value(), c.handled);
+        if (listed) {
+            EXPECT_EQ(listed->stamp, store::StampOf(path));
+            EXPECT_EQ(listed->labels, store::ListLabels(path));
+        }
+    }
 }
 
 // A text holds a header line when saving it into a section would split it: any line that begins

@@ -224,5 +224,28 @@ TEST(ProfileRead, SeesEveryOutsideChange) {
     EXPECT_EQ(file.Read("S", "k", "d"), "TEN");
 }
 
+// Held reads look at the file once, at the first of them: a change after that shows once the
+// reads are released, and a write of this program in between is always seen.
+TEST(ProfileRead, HeldReadsSeeTheFileAsTheFirstOfThemFoundIt) {
+    TempDir dir;
+    const std::string path = dir.File("a.ini");
+    WriteBytes(path, "[S]\r\nk=one\r\n");
+    ProfileFile file(path);
+    ASSERT_EQ(file.Read("S", "k", "d"), "one");
+    WriteBytes(path, "[S]\r\nk=two\r\n"); // before the hold: the first held read sees it
+
+    file.HoldReads();
+    EXPECT_EQ(file.Read("S", "k", "d"), "two");
+    WriteBytes(path, "[S]\r\nk=three\r\n");
+    EXPECT_EQ(file.Read("S", "k", "d"), "two");
+    ASSERT_EQ(file.Write("S", "w", "mine"), ProfileWriteOutcome::Written);
+    EXPECT_EQ(file.Read("S", "w", "d"), "mine");
+    EXPECT_EQ(file.Read("S", "k", "d"), "three");
+    file.ReleaseReads();
+
+    WriteBytes(path, "[S]\r\nk=four\r\n");
+    EXPECT_EQ(file.Read("S", "k", "d"), "four");
+}
+
 } // namespace
 } // namespace quorvel::store
