@@ -65,11 +65,11 @@ void SetGeometry(QWidget& widget, const ControlGeometry& geometry, QPoint offset
 MainWindow::MainWindow(ProgramState& state, StartupOptions options)
     : state_(state), options_(std::move(options)),
       settings_(std::make_unique<store::Settings>(SettingsPathOf(options_))),
-      startupListing_(StartListing(
-          *settings_, DocumentArgument(options_.arguments, options_.workingDirectory))),
-      client_(new QWidget(this)), editBox_(client_), splitter_(new SplitterBar(client_)),
-      tree_(client_), statusBar_(this), toolBar_(new QToolBar(QStringLiteral("工具条1"), this)),
-      clock_(new QTimer(this)), recorder_(editBox_, state_.history) {
+      documentArgument_(DocumentArgument(options_.arguments, options_.workingDirectory)),
+      startupListing_(StartListing(*settings_, documentArgument_)), client_(new QWidget(this)),
+      editBox_(client_), splitter_(new SplitterBar(client_)), tree_(client_), statusBar_(this),
+      toolBar_(new QToolBar(QStringLiteral("工具条1"), this)), clock_(new QTimer(this)),
+      recorder_(editBox_, state_.history) {
     if (options_.dialogs == nullptr) {
         ownDialogs_ = std::make_unique<ui::QtDialogs>(this);
     }
@@ -133,8 +133,6 @@ MainWindow::~MainWindow() {
 
 // The created event: everything runs before the window is shown.
 void MainWindow::SetUpMainWindow() {
-    const std::optional<Text> documentArgument =
-        DocumentArgument(options_.arguments, options_.workingDirectory);
 
     setWindowTitle(ui::DecodeForDisplay(kWindowTitle));
 
@@ -145,8 +143,8 @@ void MainWindow::SetUpMainWindow() {
     labelCommands_ = std::make_unique<workspace::LabelCommands>(*workspace_, *dialogs_);
     ConnectWorkspace();
 
-    DecideCurrentDocument(*settings_, *workspace_, documentArgument);
-    RestoreSavedState(RestoreTargets{*settings_, *workspace_, editBox_, tree_, documentArgument,
+    DecideCurrentDocument(*settings_, *workspace_, documentArgument_);
+    RestoreSavedState(RestoreTargets{*settings_, *workspace_, editBox_, tree_, documentArgument_,
                                      startupListing_.get()});
     startupListing_.reset();
     action(CommandId::ToggleAutoSave)->setChecked(workspace_->IsAutoSaveOn());

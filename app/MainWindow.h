@@ -18,6 +18,7 @@
 #include <QMainWindow>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,8 @@ private:
     CommandRegistry commands_;
     // Made before the controls: the registered documents are read while the controls are made.
     std::unique_ptr<store::Settings> settings_;
+    // The command line's document, if any (DocumentArgument).
+    std::optional<Text> documentArgument_;
     // Start-up's reading of the registered documents, from construction until the tree is built.
     std::unique_ptr<workspace::DocumentListing> startupListing_;
 

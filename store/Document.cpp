@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -72,10 +71,9 @@ StreamOutcome FeedChunks(int fd, const Feed& feed) {
 // contend for the process's address space with every mapping.
 constexpr std::size_t kMapFrom = kMappedPieceSize;
 
-// Feeds a regular file below limit bytes in chunks, so that any length of line is handled with a
-// fixed buffer; nothing for a file of limit bytes or more. A missing file feeds nothing.
-std::optional<StreamOutcome> StreamFileBelow(const Path& path, const Feed& feed,
-                                             std::size_t limit) {
+// Feeds a regular file in chunks, so that any size of file and any length of line is handled
+// with a fixed buffer. A missing file feeds nothing.
+StreamOutcome StreamFile(const Path& path, const Feed& feed) {
     // Non-blocking so that opening a FIFO cannot hang; it is refused as not a regular file.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -83,19 +81,11 @@ std::optional<StreamOutcome> StreamFileBelow(const Path& path, const Feed& feed,
                                                    : StreamOutcome::ReadFailed;
     }
     struct stat info {};
-    std::optional<StreamOutcome> outcome = StreamOutcome::ReadFailed;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        outcome = static_cast<std::size_t>(info.st_size) < limit
-                      ? std::optional<StreamOutcome>(FeedChunks(fd, feed))
-                      : std::nullopt;
-    }
+    const StreamOutcome outcome = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+                                      ? FeedChunks(fd, feed)
+                                      : StreamOutcome::ReadFailed;
     ::close(fd);
     return outcome;
-}
-
-// Any size of file, through the same fixed buffer.
-StreamOutcome StreamFile(const Path& path, const Feed& feed) {
-    return *StreamFileBelow(path, feed, std::numeric_limits<std::size_t>::max());
 }
 
 // Where the first header line of a label lies, found in two steps: first ignoring case, then
@@ -219,18 +209,8 @@ Feed CollectorFeed(scan::LabelCollector& collector) {
 
 } // namespace
 
-std::vector<Text> ListLabels(const Path& path) {
-    scan::LabelCollector collector;
-    const Feed feed = CollectorFeed(collector);
-    // A read error ends the listing like the end of the file.
-    if (!StreamFileBelow(path, feed, kMapFrom) &&
-        FeedMappedFile(path, feed) == MappedFeedOutcome::Unmappable) {
-        StreamFile(path, feed);
-    }
-    return collector.Finish();
-}
-
 std::optional<StampedLabels> ListSmallFileLabels(const Path& path) {
+    // Non-blocking so that opening a FIFO cannot hang; it is left to ListLabels.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;
@@ -247,6 +227,19 @@ std::optional<StampedLabels> ListSmallFileLabels(const Path& path) {
     }
     ::close(fd);
     return listed;
+}
+
+std::vector<Text> ListLabels(const Path& path) {
+    if (std::optional<StampedLabels> listed = ListSmallFileLabels(path)) {
+        return std::move(listed->labels);
+    }
+    scan::LabelCollector collector;
+    const Feed feed = CollectorFeed(collector);
+    // A read error ends the listing like the end of the file.
+    if (FeedMappedFile(path, feed) == MappedFeedOutcome::Unmappable) {
+        StreamFile(path, feed);
+    }
+    return collector.Finish();
 }
 
 SectionRead ReadSection(const Path& path, const Text& label) {

@@ -68,7 +68,6 @@ DocumentListing::~DocumentListing() {
 void DocumentListing::RemoveStaleTemporaries() {
     // One look per folder, however many documents share it.
     store::RemoveStaleTemporaries(request_.registry);
-    temporariesRemoved_.store(true);
 }
 
 void DocumentListing::ListEntries() {
@@ -81,12 +80,12 @@ void DocumentListing::ListEntries() {
 }
 
 std::vector<Listing> DocumentListing::Finish() {
+    if (!helper_.joinable()) {
+        RemoveStaleTemporaries(); // no helper did
+    }
     ListEntries();
     if (helper_.joinable()) {
         helper_.join();
-    }
-    if (!temporariesRemoved_.load()) {
-        RemoveStaleTemporaries();
     }
     return std::move(listings_);
 }

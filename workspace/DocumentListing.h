@@ -65,7 +65,6 @@ private:
     ListingRequest request_;
     std::vector<Listing> listings_;
     std::atomic<std::size_t> next_ = 0; // the next entry nobody has taken
-    std::atomic<bool> temporariesRemoved_ = false;
     std::thread helper_;
 };
 
