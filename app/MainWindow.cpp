@@ -66,10 +66,10 @@ MainWindow::MainWindow(ProgramState& state, StartupOptions options)
     : state_(state), options_(std::move(options)),
       settings_(std::make_unique<store::Settings>(SettingsPathOf(options_))),
       documentArgument_(DocumentArgument(options_.arguments, options_.workingDirectory)),
-      startupListing_(StartListing(*settings_, documentArgument_)), client_(new QWidget(this)),
-      editBox_(client_), splitter_(new SplitterBar(client_)), tree_(client_), statusBar_(this),
-      toolBar_(new QToolBar(QStringLiteral("工具条1"), this)), clock_(new QTimer(this)),
-      recorder_(editBox_, state_.history) {
+      startupListing_(StartListing(*settings_, documentArgument_, options_.labelIndexFile)),
+      client_(new QWidget(this)), editBox_(client_), splitter_(new SplitterBar(client_)),
+      tree_(client_), statusBar_(this), toolBar_(new QToolBar(QStringLiteral("工具条1"), this)),
+      clock_(new QTimer(this)), recorder_(editBox_, state_.history) {
     if (options_.dialogs == nullptr) {
         ownDialogs_ = std::make_unique<ui::QtDialogs>(this);
     }
@@ -146,7 +146,6 @@ void MainWindow::SetUpMainWindow() {
     DecideCurrentDocument(*settings_, *workspace_, documentArgument_);
     RestoreSavedState(RestoreTargets{*settings_, *workspace_, editBox_, tree_, documentArgument_,
                                      startupListing_.get()});
-    startupListing_.reset();
     action(CommandId::ToggleAutoSave)->setChecked(workspace_->IsAutoSaveOn());
     // The platform's own Qt style draws every window: there is nothing to switch on.
     statusBar_.WritePane(1, text::InterfaceText("主页:") + HomepageAddress());

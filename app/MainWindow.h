@@ -55,6 +55,7 @@ struct ProgramState;
 struct StartupOptions {
     std::vector<std::string> arguments; // after the program's name, as the shell split them
     store::Path settingsPath;           // "": where the settings-location rule puts it
+    store::Path labelIndexFile;         // "": every registered document is read at start-up
     store::Path workingDirectory;       // relative document arguments are taken against it
     ClockSource clock = ReadSystemClock;
     ui::Dialogs* dialogs = nullptr; // nullptr: Qt's own dialogs over this window
@@ -146,7 +147,8 @@ private:
     std::unique_ptr<store::Settings> settings_;
     // The command line's document, if any (DocumentArgument).
     std::optional<Text> documentArgument_;
-    // Start-up's reading of the registered documents, from construction until the tree is built.
+    // Start-up's reading of the registered documents; after the tree is built, only the writing of
+    // the label index, waited for when the window goes.
     std::unique_ptr<workspace::DocumentListing> startupListing_;
 
     QWidget* client_ = nullptr;

@@ -6,6 +6,7 @@
 #include "app/ProgramState.h"
 #include "app/QtTranslation.h"
 #include "app/Screenshot.h"
+#include "store/SettingsLocation.h"
 
 #include <QApplication>
 
@@ -21,6 +22,7 @@ int ProgramEntry(QApplication& application, std::vector<std::string> arguments) 
         StartupOptions options;
         options.arguments = std::move(arguments);
         options.workingDirectory = CurrentWorkingDirectory();
+        options.labelIndexFile = store::LabelIndexFilePath(store::CurrentSettingsEnvironment());
         MainWindow window(*state, std::move(options));
         window.show();
         ScheduleScreenshot(window);

@@ -50,7 +50,8 @@ Text CurrentDocumentAtStart(const store::Settings& settings,
 } // namespace
 
 std::unique_ptr<workspace::DocumentListing>
-StartListing(const store::Settings& settings, const std::optional<Text>& documentArgument) {
+StartListing(const store::Settings& settings, const std::optional<Text>& documentArgument,
+             const store::Path& labelIndexFile) {
     if (!settings.Exists()) {
         return nullptr;
     }
@@ -59,7 +60,7 @@ StartListing(const store::Settings& settings, const std::optional<Text>& documen
     if (request.registry.empty()) {
         return nullptr;
     }
-    return std::make_unique<workspace::DocumentListing>(std::move(request));
+    return std::make_unique<workspace::DocumentListing>(std::move(request), labelIndexFile);
 }
 
 void DecideCurrentDocument(store::Settings& settings, workspace::Workspace& workspace,

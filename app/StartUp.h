@@ -28,10 +28,11 @@ void DecideCurrentDocument(store::Settings& settings, workspace::Workspace& work
                            const std::optional<Text>& documentArgument);
 
 // Begins reading the documents the tree will show, as DecideCurrentDocument and RestoreSavedState
-// will ask for them, on a thread of its own; nullptr when the settings file does not exist or
-// registers nothing.
+// will ask for them, on a thread of its own, through the label index kept in labelIndexFile ("" for
+// none); nullptr when the settings file does not exist or registers nothing.
 std::unique_ptr<workspace::DocumentListing>
-StartListing(const store::Settings& settings, const std::optional<Text>& documentArgument);
+StartListing(const store::Settings& settings, const std::optional<Text>& documentArgument,
+             const store::Path& labelIndexFile);
 
 // What RestoreSavedState works on, all lent by the main window for the call.
 struct RestoreTargets {

@@ -16,6 +16,7 @@
 #include "editor/EditRecorder.h"
 #include "editor/FindReplaceWindow.h"
 #include "store/Document.h"
+#include "store/LabelIndex.h"
 #include "text/TextOps.h"
 #include "ui/ByteCodec.h"
 #include "ui/EditBox.h"
@@ -44,6 +45,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 #include <utility>
@@ -248,11 +250,16 @@ QString Argument(const std::string& bytes) {
     return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+// indexFile: where the child keeps its label index ("" for none).
 QStringList StartupChildArguments(const store::Path& settings, const std::string& directory,
-                                  const Expected& expected) {
-    return {
-        QStringLiteral("--child=startup"), Argument(settings),       Argument(directory),
-        QString::number(expected.nodes),   Argument(expected.label), Argument(expected.document)};
+                                  const Expected& expected, const store::Path& indexFile = {}) {
+    return {QStringLiteral("--child=startup"),
+            Argument(settings),
+            Argument(directory),
+            QString::number(expected.nodes),
+            Argument(expected.label),
+            Argument(expected.document),
+            Argument(indexFile)};
 }
 
 // --- One keystroke ---------------------------------------------------------------------------
@@ -1084,17 +1091,19 @@ int RunChild(const QStringList& arguments) {
         ShowAndWait(window);
         Answer();
     }
-    if (arguments[1] == QLatin1String("--child=startup") && arguments.size() == 7) {
+    if (arguments[1] == QLatin1String("--child=startup") && arguments.size() == 8) {
         std::unique_ptr<app::ProgramState> state = app::CreateProgramState();
         app::StartupOptions options;
         options.settingsPath = bytes(2);
         options.workingDirectory = bytes(3);
-        app::MainWindow window(*state, std::move(options));
-        ShowAndWait(window);
+        options.labelIndexFile = bytes(7);
+        auto window = std::make_unique<app::MainWindow>(*state, std::move(options));
+        ShowAndWait(*window);
         const double shown = MonotonicSeconds();
-        CheckRestored(window, Expected{arguments[4].toInt(), bytes(5), bytes(6)});
+        CheckRestored(*window, Expected{arguments[4].toInt(), bytes(5), bytes(6)});
         std::printf("%.9f\n", shown);
         std::fflush(stdout);
+        window.reset(); // waits for the label index's write, as closing the program does
         std::_Exit(0);
     }
     Fail("unknown child run");
@@ -1107,6 +1116,7 @@ int RunBench(BenchParts parts) {
     const Clock::time_point madeAt = Clock::now();
     const NotebookShape shape;
     const WindowFiles files(shape);
+    const Clock::time_point filesMadeAt = Clock::now();
     const Text longText = MakeNotesText(kLongTextBytes, 42);
     std::printf("window_bench %s: %zu documents of %zu KiB with %zu labels in all; a text of %s "
                 "(made in %.1f s)\n",
@@ -1118,37 +1128,59 @@ int RunBench(BenchParts parts) {
     // until its window is shown, against a fresh process that reads the same documents once and
     // shows an empty QMainWindow, timed the same way. The two take turns, so that whatever else
     // the machine does falls on both alike, with the file cache as warm as start-up finds it.
+    //
+    // The program keeps a label index between runs: a start-up over notes written earlier, as a
+    // user's are, reads again only what changed since. Entries are made only from files whose
+    // times have settled, so the runs begin once the files are that old. Besides, the same
+    // start-up with the index made anew each time: the first start-up over these notes, or one
+    // after every document changed.
     const Timing read = Repeat(kStartupRuns, [&] { return ReadAllFiles(files); });
     const Timing emptyProcess =
         Repeat(kStartupRuns, [] { return TimeChild({QStringLiteral("--child=empty")}); });
+    std::this_thread::sleep_until(filesMadeAt + store::kSettledAge +
+                                  std::chrono::milliseconds(200));
+    const store::Path keptIndex = files.directory() + "/cache/kept/labels.index";
+    const store::Path newIndex = files.directory() + "/cache/new/labels.index";
     const QStringList startupArguments =
-        StartupChildArguments(files.settings(), files.directory(), ExpectedOf(files));
+        StartupChildArguments(files.settings(), files.directory(), ExpectedOf(files), keptIndex);
+    const QStringList newIndexArguments =
+        StartupChildArguments(files.settings(), files.directory(), ExpectedOf(files), newIndex);
+    TimeChild(startupArguments); // the first start-up, which makes the index
     std::vector<double> floorRuns;
+    std::vector<double> newIndexRuns;
     const Timing startupProcess = Repeat(kStartupRuns, [&] {
         floorRuns.push_back(TimeFloor(files));
+        ::unlink(newIndex.c_str());
+        newIndexRuns.push_back(TimeChild(newIndexArguments));
         return TimeChild(startupArguments);
     });
-    std::sort(floorRuns.begin(), floorRuns.end());
-    const double floorProcess = floorRuns[floorRuns.size() / 2];
+    const double floorProcess = Median(floorRuns);
+    const double newIndexProcess = Median(newIndexRuns);
     const std::string startupName = "start-up, " + std::to_string(files.documents().size()) +
                                     " documents, " + std::to_string(files.labelCount()) + " labels";
     // Whole process against whole process, medians of runs taken in turns.
-    const auto processRow = [&] {
+    const std::string floorName = Milliseconds(floorProcess) +
+                                  " (startup_floor: a process that reads the files once and shows "
+                                  "an empty QMainWindow)";
+    const auto processRows = [&] {
         Row(startupName + " (fresh process, start to shown, median of " +
                 std::to_string(kStartupRuns) + ")",
-            Milliseconds(startupProcess.median),
-            Milliseconds(floorProcess) + " (startup_floor: a process that reads the files once "
-                                         "and shows an empty QMainWindow)",
+            Milliseconds(startupProcess.median), floorName,
             Ratio(startupProcess.median / floorProcess), "< 1 s and ≤ 1.5 × baseline",
             Met(startupProcess.median < 1.0 && startupProcess.median <= 1.5 * floorProcess));
+        Row(startupName + " (the same with the label index made anew: the first start-up)",
+            Milliseconds(newIndexProcess), floorName, Ratio(newIndexProcess / floorProcess),
+            "< 1 s and ≤ 1.5 × baseline",
+            Met(newIndexProcess < 1.0 && newIndexProcess <= 1.5 * floorProcess));
     };
     if (parts == BenchParts::StartupOnly) {
-        std::printf("start-up, fresh process: median %s; startup_floor median %s\n",
+        std::printf("start-up, fresh process: median %s, label index made anew %s; startup_floor "
+                    "median %s\n",
                     Milliseconds(startupProcess.median).c_str(),
-                    Milliseconds(floorProcess).c_str());
+                    Milliseconds(newIndexProcess).c_str(), Milliseconds(floorProcess).c_str());
         std::printf("\n| operation | time | baseline | ratio | goal | met |\n");
         std::printf("|---|---|---|---|---|---|\n");
-        processRow();
+        processRows();
         return 0;
     }
     // The window alone, over a settings file that registers nothing: what start-up costs before
@@ -1240,7 +1272,7 @@ int RunBench(BenchParts parts) {
             Ratio(startup.fastest / base), "< 1 s and ≤ 1.5 × baseline",
             Met(startup.fastest < 1.0 && startup.fastest <= 1.5 * base));
     };
-    processRow();
+    processRows();
     startupRow(startupName + " (in a running process)", startupWarm, emptyWarm);
     Row("start-up with nothing registered (fresh process, start to shown, median)",
         Milliseconds(aloneProcess.median),

@@ -51,10 +51,21 @@ Path SettingsFilePath(const SettingsEnvironment& environment) {
     return beside; // nowhere better: reads give defaults and writes fail quietly
 }
 
+Path LabelIndexFilePath(const SettingsEnvironment& environment) {
+    if (IsAbsolute(environment.xdgCacheHome)) {
+        return InDirectory(InDirectory(environment.xdgCacheHome, "quorvel"), kLabelIndexFileName);
+    }
+    if (IsAbsolute(environment.home)) {
+        return InDirectory(InDirectory(environment.home, ".cache/quorvel"), kLabelIndexFileName);
+    }
+    return {};
+}
+
 SettingsEnvironment CurrentSettingsEnvironment() {
     SettingsEnvironment environment;
     environment.executableDirectory = ExecutableDirectory();
     environment.xdgConfigHome = Environment("XDG_CONFIG_HOME");
+    environment.xdgCacheHome = Environment("XDG_CACHE_HOME");
     environment.home = Environment("HOME");
     return environment;
 }

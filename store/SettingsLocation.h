@@ -16,11 +16,20 @@ struct SettingsEnvironment {
     Path executableDirectory;
     Path xdgConfigHome; // "" when unset
     Path home;          // "" when unset
+    Path xdgCacheHome;  // "" when unset
 };
 
 Path SettingsFilePath(const SettingsEnvironment& environment);
 
-// The environment of this process: the directory of /proc/self/exe, XDG_CONFIG_HOME and HOME.
+inline constexpr std::string_view kLabelIndexFileName = "labels.index";
+
+// Where the label index is kept between runs: $XDG_CACHE_HOME/quorvel/labels.index, by default
+// ~/.cache/quorvel/labels.index; "" when neither names an absolute folder (the index is then not
+// kept). The directory is made on the first write.
+Path LabelIndexFilePath(const SettingsEnvironment& environment);
+
+// The environment of this process: the directory of /proc/self/exe, XDG_CONFIG_HOME,
+// XDG_CACHE_HOME and HOME.
 SettingsEnvironment CurrentSettingsEnvironment();
 
 } // namespace quorvel::store

@@ -3,7 +3,9 @@
 #include "store/LabelsAndSection.h"
 
 #include <algorithm>
+#include <string_view>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 namespace quorvel::workspace {
@@ -43,13 +45,17 @@ ListingRequest StartupListingRequest(const store::Settings& settings, const Text
     return request;
 }
 
-DocumentListing::DocumentListing(ListingRequest request)
-    : request_(std::move(request)), listings_(request_.registry.size()) {
+DocumentListing::DocumentListing(ListingRequest request, store::Path indexFile,
+                                 std::timespec listedAt)
+    : request_(std::move(request)), indexFile_(std::move(indexFile)), listedAt_(listedAt),
+      listings_(request_.registry.size()), freshEntries_(request_.registry.size()),
+      fromIndex_(request_.registry.size(), 0) {
     if (request_.registry.empty()) {
         return;
     }
     try {
         helper_ = std::thread([this] {
+            LoadIndex();
             RemoveStaleTemporaries();
             ListEntries();
         });
@@ -63,6 +69,17 @@ DocumentListing::~DocumentListing() {
     if (helper_.joinable()) {
         helper_.join();
     }
+    if (indexWriter_.joinable()) {
+        indexWriter_.join();
+    }
+}
+
+void DocumentListing::LoadIndex() {
+    if (!indexFile_.empty()) {
+        index_ = std::make_unique<store::LabelIndex>(indexFile_);
+    }
+    indexLoaded_.store(true, std::memory_order_release);
+    indexLoaded_.notify_all();
 }
 
 void DocumentListing::RemoveStaleTemporaries() {
@@ -73,21 +90,77 @@ void DocumentListing::RemoveStaleTemporaries() {
 void DocumentListing::ListEntries() {
     const std::size_t count = request_.registry.size();
     for (std::size_t i = next_.fetch_add(1); i < count; i = next_.fetch_add(1)) {
-        const Text& path = request_.registry[i];
-        const bool readsSection = path == request_.currentDocument && !request_.savedLabel.empty();
-        listings_[i] = ListRegistered(path, readsSection ? &request_.savedLabel : nullptr);
+        listings_[i] = ListEntry(i);
     }
+}
+
+Listing DocumentListing::ListEntry(std::size_t i) {
+    const Text& path = request_.registry[i];
+    const bool readsSection = path == request_.currentDocument && !request_.savedLabel.empty();
+    if (!readsSection && index_ != nullptr && index_->size() != 0) {
+        const store::FileStamp stamp = store::StampOf(path);
+        if (std::optional<std::vector<Text>> labels = index_->Find(path, stamp)) {
+            fromIndex_[i] = 1;
+            return {stamp, std::move(labels), {}};
+        }
+    }
+    Listing listing = ListRegistered(path, readsSection ? &request_.savedLabel : nullptr);
+    if (!indexFile_.empty() && listing.labels && store::IsSettled(listing.stamp, listedAt_)) {
+        freshEntries_[i] = store::IndexEntry(path, listing.stamp, *listing.labels);
+    }
+    return listing;
 }
 
 std::vector<Listing> DocumentListing::Finish() {
     if (!helper_.joinable()) {
-        RemoveStaleTemporaries(); // no helper did
+        LoadIndex(); // no helper did
+        RemoveStaleTemporaries();
     }
+    indexLoaded_.wait(false, std::memory_order_acquire);
     ListEntries();
     if (helper_.joinable()) {
         helper_.join();
     }
+    SaveIndexIfChanged();
     return std::move(listings_);
+}
+
+void DocumentListing::SaveIndexIfChanged() {
+    if (indexFile_.empty()) {
+        return;
+    }
+    std::vector<std::string_view> entries;
+    entries.reserve(request_.registry.size());
+    std::unordered_set<std::string_view> written; // a path registered twice is written once
+    std::size_t carried = 0;
+    bool changed = false;
+    for (std::size_t i = 0; i < request_.registry.size(); ++i) {
+        const std::string_view path = request_.registry[i];
+        const std::string_view entry =
+            fromIndex_[i] != 0 ? index_->EntryOf(request_.registry[i]) : freshEntries_[i];
+        if (entry.empty() || !written.insert(path).second) {
+            continue;
+        }
+        entries.push_back(entry);
+        // The current document is always read afresh, most often to the entry it had.
+        const bool unchanged =
+            fromIndex_[i] != 0 ||
+            (index_ != nullptr && index_->EntryOf(request_.registry[i]) == entry);
+        carried += unchanged ? 1 : 0;
+        changed = changed || !unchanged;
+    }
+    const std::size_t loaded = index_ != nullptr ? index_->size() : 0;
+    if (!changed && carried == loaded) {
+        return; // the file holds these entries already
+    }
+    try {
+        // The writer owns what the entries point into, and lets go of it when it is done.
+        indexWriter_ = std::thread(
+            [file = indexFile_, entries = std::move(entries), index = std::move(index_),
+             fresh = std::move(freshEntries_)] { store::SaveLabelIndex(file, entries); });
+    } catch (const std::system_error&) {
+        // Without a thread the next start-up reads those documents again; nothing else is lost.
+    }
 }
 
 } // namespace quorvel::workspace

@@ -2,11 +2,15 @@
 
 #include "store/Document.h"
 #include "store/FileIo.h"
+#include "store/LabelIndex.h"
 #include "store/Settings.h"
 
 #include <atomic>
 #include <cstddef>
+#include <ctime>
+#include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -39,15 +43,23 @@ struct ListingRequest {
 ListingRequest StartupListingRequest(const store::Settings& settings, const Text& currentDocument);
 
 // Lists a request's entries, one listing per entry in the registry's order. A helper thread
-// starts with the object: it first removes the temporary files that killed writes left beside
-// the documents, then takes entries one after the other. Finish lists on the calling thread the
-// entries the helper has not taken yet, waits for the helper and hands the listings over.
+// starts with the object: it loads the label index, removes the temporary files that killed
+// writes left beside the documents, then takes entries one after the other. Finish lists on the
+// calling thread the entries the helper has not taken yet, waits for the helper and hands the
+// listings over.
 //
-// Owned by whoever starts it. Destroying it unfinished lets the helper end the entry it is
-// reading and stop.
+// With an index file, a document whose file still has the stamp its entry records takes its
+// labels from there and is not read; the current document is always read, for its saved section.
+// When the listings differ from the index, Finish starts a thread that writes the new index.
+//
+// Owned by whoever starts it; destroying it waits for the index's write. Destroying it unfinished
+// lets the helper end the entry it is reading and stop.
 class DocumentListing {
 public:
-    explicit DocumentListing(ListingRequest request);
+    // indexFile "": every document is read and no index is kept. listedAt: the time the listing
+    // begins, against which a file's stamp has settled or not.
+    explicit DocumentListing(ListingRequest request, store::Path indexFile = {},
+                             std::timespec listedAt = store::ListingClock());
     ~DocumentListing();
     DocumentListing(const DocumentListing&) = delete;
     DocumentListing& operator=(const DocumentListing&) = delete;
@@ -59,13 +71,26 @@ public:
     std::vector<Listing> Finish();
 
 private:
+    void LoadIndex();
     void RemoveStaleTemporaries();
     void ListEntries();
+    Listing ListEntry(std::size_t i);
+    void SaveIndexIfChanged();
 
     ListingRequest request_;
+    store::Path indexFile_;
+    std::timespec listedAt_{};
     std::vector<Listing> listings_;
+    // For each entry, what the next index keeps of it: its entry in the loaded index when it was
+    // taken from there, else the entry made from its fresh listing ("" when its stamp has not
+    // settled). Each is written by the thread that lists the entry.
+    std::vector<std::string> freshEntries_;
+    std::vector<char> fromIndex_;
+    std::unique_ptr<store::LabelIndex> index_;
+    std::atomic<bool> indexLoaded_ = false;
     std::atomic<std::size_t> next_ = 0; // the next entry nobody has taken
     std::thread helper_;
+    std::thread indexWriter_;
 };
 
 } // namespace quorvel::workspace

@@ -70,7 +70,8 @@ start_program() {
     wait_for 15 wmctrl -m || fail "the window manager did not start: $(cat "$work/openbox.log")"
 
     PATH="${program_path:-$PATH}" QT_QPA_PLATFORM=xcb QUORVEL_CODEPAGE=utf-8 \
-        XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" "$work/quorvel" "$@" \
+        XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
+        "$work/quorvel" "$@" \
         >"$work/quorvel.log" 2>&1 &
     program=$!
     wait_for 20 find_window || fail "no window titled '$title' appeared; wmctrl sees: $(wmctrl -l)"

@@ -50,7 +50,7 @@ TEST(SettingsLocation, BesideTheProgramOrInTheUsersConfiguration) {
     for (const LocationCase& c : cases) {
         SCOPED_TRACE(c.what);
         const SettingsEnvironment environment{dir.File(c.executableDirectory), c.xdgConfigHome,
-                                              c.home};
+                                              c.home, ""};
         std::string expected = c.expected;
         if (expected.front() == '@') {
             expected.replace(0, 1, dir.path());
@@ -92,7 +92,7 @@ TEST(SettingsLocation, NeverInAnInstalledOrReadOnlyProgramDirectory) {
         if (expected.front() == '@') {
             expected.replace(0, 1, dir.path());
         }
-        EXPECT_EQ(SettingsFilePath({dir.File(c.executableDirectory), c.xdgConfigHome, c.home}),
+        EXPECT_EQ(SettingsFilePath({dir.File(c.executableDirectory), c.xdgConfigHome, c.home, ""}),
                   expected);
     }
 }
@@ -109,6 +109,26 @@ TEST(InstallLayout, TheGuideAndTheDesktopEntryBesideTheBinFolder) {
     WriteBytes(dir.File("share/applications/quorvel.desktop"), "[Desktop Entry]\n");
     EXPECT_EQ(PlacementOf(dir.File("bin")), Placement::Installed);
     EXPECT_EQ(PlacementOf(""), Placement::Loose);
+}
+
+// The index is a cache: without an absolute folder to keep it in it is not kept at all, never
+// beside the program or in the working directory.
+TEST(SettingsLocation, TheLabelIndexInTheUsersCache) {
+    const struct {
+        const char* what;
+        std::string xdgCacheHome;
+        std::string home;
+        std::string expected;
+    } cases[] = {
+        {"cache home", "/x/cache/", "/home/u", "/x/cache/quorvel/labels.index"},
+        {"no cache home", "", "/home/u", "/home/u/.cache/quorvel/labels.index"},
+        {"relative cache home", "cache", "/home/u/", "/home/u/.cache/quorvel/labels.index"},
+        {"nowhere absolute", "cache", "home", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(LabelIndexFilePath({"/opt/q/bin", "/x/cfg", c.home, c.xdgCacheHome}), c.expected);
+    }
 }
 
 TEST(SettingsLocation, ReadsTheEnvironmentOfTheProcess) {
