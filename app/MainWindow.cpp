@@ -361,9 +361,12 @@ bool MainWindow::event(QEvent* event) {
         QTimer::singleShot(0, this, &MainWindow::AfterFirstPaint);
     }
     if (event->type() == QEvent::WindowActivate && isVisible()) {
+        // Coming back to the window: the files may have been changed meanwhile. The first
+        // activation comes right after start-up read them.
+        if (activatedOnce_) {
+            workspace_->RequestRefresh();
+        }
         FirstActivation();
-        // Coming back to the window: the files may have been changed meanwhile.
-        workspace_->RequestRefresh();
     }
     return QMainWindow::event(event);
 }

@@ -6,6 +6,7 @@
 #include "app/HelpAndAbout.h"
 #include "app/KeyRepeat.h"
 #include "app/Layout.h"
+#include "app/PluginWarmUp.h"
 #include "app/SystemTools.h"
 #include "editor/EditCommands.h"
 #include "editor/EditRecorder.h"
@@ -75,9 +76,10 @@ struct StartupOptions {
 // window's dialogs, and gone before them), the edit recorder with the merger of its held keys'
 // repeats, the text cipher's commands, the edit commands, the find and replace window while it is
 // open, the search over every document with its window and the toolbar's search field, the system
-// tools' starter, the font and colour commands, and Qt's dialogs over this window when the options
-// give none. Borrows for its whole life: the program-wide state (edit history, cipher password,
-// ...), which outlives it, and the dialogs when the options give them.
+// tools' starter, the font and colour commands, start-up's reading of the documents with the
+// label index's writing and its loading of Qt's image plug-ins, and Qt's dialogs over this window
+// when the options give none. Borrows for its whole life: the program-wide state (edit history,
+// cipher password, ...), which outlives it, and the dialogs when the options give them.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
@@ -150,6 +152,7 @@ private:
     // Start-up's reading of the registered documents; after the tree is built, only the writing of
     // the label index, waited for when the window goes.
     std::unique_ptr<workspace::DocumentListing> startupListing_;
+    PluginWarmUp pluginWarmUp_;
 
     QWidget* client_ = nullptr;
     ui::EditBox editBox_;
