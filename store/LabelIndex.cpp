@@ -1,9 +1,11 @@
 #include "store/LabelIndex.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The file: a header, then the entries one after the other, each in the byte order of the machine
 // that wrote it (the header's order mark tells another machine's index apart).
@@ -97,6 +99,20 @@ bool TakeStamp(Reader& reader, FileStamp& stamp) {
     stamp.modified = {static_cast<std::time_t>(fields[3]), static_cast<long>(fields[4])};
     stamp.changed = {static_cast<std::time_t>(fields[5]), static_cast<long>(fields[6])};
     return true;
+}
+
+// Makes the folder and any missing folder above it, each for this user alone (as the XDG base
+// directories are to be made).
+void MakePrivateFolder(const Path& folder, int depth = 0) {
+    constexpr int kMaxDepth = 64;
+    if (folder.empty() || folder == "/" || folder == "." || depth > kMaxDepth) {
+        return;
+    }
+    if (::mkdir(folder.c_str(), 0700) == 0 || errno != ENOENT) {
+        return;
+    }
+    MakePrivateFolder(DirectoryOf(folder), depth + 1);
+    ::mkdir(folder.c_str(), 0700);
 }
 
 bool IsAfter(const std::timespec& a, const std::timespec& b) {
@@ -245,8 +261,13 @@ IoOutcome SaveLabelIndex(const Path& file, const std::vector<std::string_view>& 
     Put<std::uint32_t>(header, static_cast<std::uint32_t>(entries.size()));
     Put<std::uint64_t>(header, body.size());
     Put<std::uint64_t>(header, Checksum(body));
-    std::error_code ignored;
-    std::filesystem::create_directories(DirectoryOf(file), ignored);
+    // Labels tell what the notes hold: the index is for this user's eyes only. A write keeps the
+    // permissions of the file it replaces, so the first one starts from a file made private.
+    MakePrivateFolder(DirectoryOf(file));
+    const int created = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (created >= 0) {
+        ::close(created);
+    }
     return WriteFileAtomic(file, {header, body});
 }
 

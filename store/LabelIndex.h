@@ -67,8 +67,8 @@ private:
     std::unordered_map<std::string_view, Entry> entries_; // by document path
 };
 
-// Replaces the index file with one of the entries (each from IndexEntry or EntryOf), the folder
-// made where it is missing.
+// Replaces the index file with one of the entries (each from IndexEntry or EntryOf). A new file
+// and the folders made for it are this user's alone.
 IoOutcome SaveLabelIndex(const Path& file, const std::vector<std::string_view>& entries);
 
 } // namespace quorvel::store

@@ -3,6 +3,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace quorvel::store {
 namespace {
@@ -58,6 +59,15 @@ TEST(LabelIndex, GivesTheLabelsOnlyWhileTheFileHasTheSameStamp) {
     EXPECT_EQ(index.EntryOf("/notes/alpha.txt"),
               IndexEntry("/notes/alpha.txt", kAlphaStamp, kAlphaLabels));
     EXPECT_EQ(index.EntryOf("/notes/gamma.txt"), "");
+
+    // The labels tell what the notes hold: nobody else may read them.
+    const auto mode = [](const std::string& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
+    };
+    EXPECT_EQ(mode(file), 0600u);
+    EXPECT_EQ(mode(dir.File("cache/quorvel")), 0700u);
+    EXPECT_EQ(mode(dir.File("cache")), 0700u);
 }
 
 // Whatever happened to the file, a damaged index is no index: never a wrong label, never a
