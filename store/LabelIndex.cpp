@@ -268,7 +268,9 @@ IoOutcome SaveLabelIndex(const Path& file, const std::vector<std::string_view>& 
     if (created >= 0) {
         ::close(created);
     }
-    return WriteFileAtomic(file, {header, body});
+    // A link in its place is replaced, never written through: it could name anything.
+    FileLock lock(file, LinkRule::ReplaceLinks);
+    return WriteFileAtomic(lock, {header, body});
 }
 
 } // namespace quorvel::store

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorvel::store {
 namespace {
@@ -68,6 +69,15 @@ TEST(LabelIndex, GivesTheLabelsOnlyWhileTheFileHasTheSameStamp) {
     EXPECT_EQ(mode(file), 0600u);
     EXPECT_EQ(mode(dir.File("cache/quorvel")), 0700u);
     EXPECT_EQ(mode(dir.File("cache")), 0700u);
+
+    // A link where the index goes is replaced, its target left as it was.
+    WriteBytes(dir.File("notes.txt"), "[#mine]\n");
+    const std::string linked = dir.File("linked.index");
+    ASSERT_EQ(::symlink(dir.File("notes.txt").c_str(), linked.c_str()), 0);
+    EXPECT_EQ(SaveLabelIndex(linked, {IndexEntry("/notes/beta.txt", kBetaStamp, {})}),
+              IoOutcome::Done);
+    EXPECT_EQ(ReadBytes(dir.File("notes.txt")), "[#mine]\n");
+    EXPECT_EQ(LabelIndex(linked).size(), 1u);
 }
 
 // Whatever happened to the file, a damaged index is no index: never a wrong label, never a
