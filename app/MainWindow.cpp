@@ -361,12 +361,13 @@ bool MainWindow::event(QEvent* event) {
         QTimer::singleShot(0, this, &MainWindow::AfterFirstPaint);
     }
     if (event->type() == QEvent::WindowActivate && isVisible()) {
+        FirstActivation();
         // Coming back to the window: the files may have been changed meanwhile. The first
         // activation comes right after start-up read them.
-        if (activatedOnce_) {
+        if (windowActivated_) {
             workspace_->RequestRefresh();
         }
-        FirstActivation();
+        windowActivated_ = true;
     }
     return QMainWindow::event(event);
 }

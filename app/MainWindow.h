@@ -186,6 +186,7 @@ private:
     std::array<QWidget*, 4> inputControls_{}; // edit box and tree, with their viewports
     MainLayout layout_;
     bool activatedOnce_ = false;
+    bool windowActivated_ = false; // the window was activated: later activations refresh
     // What the first paint can do without waits until it has run (AfterFirstPaint).
     enum class FirstPaint { Pending, Done };
     FirstPaint firstPaint_ = FirstPaint::Pending;

@@ -15,13 +15,17 @@ namespace {
 class RefreshTest : public MainWindowTest {
 protected:
     void SetUp() override {
+        StartOverOneDocument();
+        ShowActive();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(TreeTexts(), started_);
+    }
+
+    void StartOverOneDocument() {
         document_ = WriteFile("a.txt", "[#x]\r\none");
         WriteSettings(
             "[配置]\r\n当前文件={dir}/a.txt\r\n当前标签=x\r\n[文件]\r\n1={dir}/a.txt\r\n");
         Start();
-        ShowActive();
-        QCoreApplication::processEvents();
-        ASSERT_EQ(TreeTexts(), (std::vector<Text>{"a", "  x"}));
     }
 
     // As another program writes: a new file renamed over the old one.
@@ -35,6 +39,7 @@ protected:
         QCoreApplication::sendEvent(&Window(), &activate);
     }
 
+    const std::vector<Text> started_{"a", "  x"};
     const std::vector<Text> refreshed_{"a", "  x", "  y"};
     std::string document_;
 };
@@ -64,6 +69,24 @@ TEST_F(RefreshTest, AnActivationDuringACommandWaitsForItsEnd) {
     });
     Window().action(CommandId::ShowHelp)->trigger();
     EXPECT_EQ(duringCommand, (std::vector<Text>{"a", "  x"}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TreeTexts(), refreshed_);
+}
+
+// Start-up has just read every file when the window is first activated: only a later activation
+// looks at them again.
+class StartupActivationTest : public RefreshTest {
+protected:
+    void SetUp() override { StartOverOneDocument(); }
+};
+
+TEST_F(StartupActivationTest, OnlyALaterActivationLooksAtTheFilesAgain) {
+    AddLabelElsewhere();
+    ShowActive();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TreeTexts(), started_);
+
+    Activate();
     QCoreApplication::processEvents();
     EXPECT_EQ(TreeTexts(), refreshed_);
 }
