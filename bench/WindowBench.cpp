@@ -65,9 +65,11 @@ std::unique_ptr<app::MainWindow> FirstRunWindow(app::ProgramState& state,
 
 using Clock = std::chrono::steady_clock;
 
-// Each start-up figure is the fastest of a few runs: the machine may be busy with other work, and
-// that only ever adds time. Keystrokes are many and short, so their median is taken instead.
-constexpr int kStartupRuns = 5;
+// In-process start-up figures are the fastest of a few runs: the machine may be busy with other
+// work, and that only ever adds time. Fresh processes are medians of runs taken in turns with
+// their baselines; nine runs, as medians of five still swung by a sixth between runs of the
+// bench. Keystrokes are many and short, so their median is taken instead.
+constexpr int kStartupRuns = 9;
 constexpr int kKeystrokes = 40;
 constexpr std::size_t kLongTextBytes = 10u << 20;
 constexpr int kHistoryEdits = 1000;
