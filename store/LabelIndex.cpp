@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::string_view kMagic = "QVLABIX1";
 constexpr std::uint32_t kOrderMark = 0x01020304;
-constexpr std::size_t kStampSize = 7 * 8;
+constexpr std::size_t kStampSize = 7 * sizeof(std::int64_t);
 
 // A 64-bit hash that is the same in every build, to tell a damaged file from a whole one.
 std::uint64_t Checksum(std::string_view bytes) {
