@@ -81,11 +81,11 @@ private:
     store::Path indexFile_;
     std::timespec listedAt_{};
     std::vector<Listing> listings_;
-    // For each entry, what the next index keeps of it: its entry in the loaded index when it was
-    // taken from there, else the entry made from its fresh listing ("" when its stamp has not
-    // settled). Each is written by the thread that lists the entry.
+    // For each entry, whether its labels came from the loaded index (whose entry the next index
+    // then carries), else the entry made from its fresh listing ("" when there are no labels or
+    // the stamp has not settled). Each element is written by the thread that lists the entry.
     std::vector<std::string> freshEntries_;
-    std::vector<char> fromIndex_;
+    std::vector<char> fromIndex_; // char, not bool: two threads write neighbouring elements
     std::unique_ptr<store::LabelIndex> index_;
     std::atomic<bool> indexLoaded_ = false;
     std::atomic<std::size_t> next_ = 0; // the next entry nobody has taken
