@@ -1,15 +1,14 @@
 // startup_floor: the least a start-up over the same notes can do, as a whole process of its own:
 // each file named on the command line read once into memory with the plainest calls, then an
 // empty QMainWindow of the window's size shown. It prints the monotonic clock's reading, in
-// seconds, once the window is exposed and its first paint has run, and leaves at once; the
+// seconds, once the window's first frame is on screen (FirstFrame.h), and leaves at once; the
 // caller, which read the same clock before it started this process, takes the difference.
 // Links Qt Widgets alone, so that nothing of the program is part of the floor.
+#include "bench/FirstFrame.h"
 #include "bench/PlainRead.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMainWindow>
-#include <QWindow>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,17 +30,11 @@ int main(int argc, char** argv) {
 
     QMainWindow window;
     window.resize(680, 650);
-    window.show();
-    QElapsedTimer limit;
-    limit.start();
-    while (window.windowHandle() == nullptr || !window.windowHandle()->isExposed()) {
-        if (limit.elapsed() > 60000) {
-            std::fputs("startup_floor: the window was never exposed\n", stderr);
-            return 1;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (quorvel::bench::ShowUntilFirstFrame(window, 60000) ==
+        quorvel::bench::FirstFrame::TimedOut) {
+        std::fputs("startup_floor: the window never painted its first frame\n", stderr);
+        return 1;
     }
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
     const auto shown = std::chrono::steady_clock::now().time_since_epoch();
     std::printf("%.9f\n", std::chrono::duration<double>(shown).count());
     std::fflush(stdout);

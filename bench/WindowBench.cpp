@@ -10,6 +10,7 @@
 #include "app/ProgramState.h"
 #include "bench/AllocationCounter.h"
 #include "bench/BenchTable.h"
+#include "bench/FirstFrame.h"
 #include "bench/PlainRead.h"
 #include "bench/WindowFiles.h"
 #include "editor/EditHistory.h"
@@ -99,6 +100,13 @@ void ShowAndWait(QWidget& window) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// Start-up's end: the first frame on screen (FirstFrame.h).
+void ShowFirstFrame(QWidget& window) {
+    if (ShowUntilFirstFrame(window, kShowLimitMs) == FirstFrame::TimedOut) {
+        Fail("the window never painted its first frame");
+    }
+}
+
 void ShowActive(QWidget& window) {
     ShowAndWait(window);
     window.activateWindow();
@@ -176,7 +184,7 @@ double StartMainWindow(const store::Path& settings, const std::string& directory
     options.workingDirectory = directory;
     const Clock::time_point start = Clock::now();
     auto window = std::make_unique<app::MainWindow>(*state, std::move(options));
-    ShowAndWait(*window);
+    ShowFirstFrame(*window);
     const double seconds = SecondsSince(start);
     CheckRestored(*window, expected);
     window.reset();
@@ -188,7 +196,7 @@ double StartEmptyWindow() {
     const Clock::time_point start = Clock::now();
     auto window = std::make_unique<QMainWindow>();
     window->resize(680, 650);
-    ShowAndWait(*window);
+    ShowFirstFrame(*window);
     return SecondsSince(start);
 }
 
@@ -1090,7 +1098,7 @@ int RunChild(const QStringList& arguments) {
     if (arguments[1] == QLatin1String("--child=empty")) {
         QMainWindow window;
         window.resize(680, 650);
-        ShowAndWait(window);
+        ShowFirstFrame(window);
         Answer();
     }
     if (arguments[1] == QLatin1String("--child=startup") && arguments.size() == 8) {
@@ -1100,7 +1108,7 @@ int RunChild(const QStringList& arguments) {
         options.workingDirectory = bytes(3);
         options.labelIndexFile = bytes(7);
         auto window = std::make_unique<app::MainWindow>(*state, std::move(options));
-        ShowAndWait(*window);
+        ShowFirstFrame(*window);
         const double shown = MonotonicSeconds();
         CheckRestored(*window, Expected{arguments[4].toInt(), bytes(5), bytes(6)});
         std::printf("%.9f\n", shown);
