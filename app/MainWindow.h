@@ -3,6 +3,7 @@
 #include "app/Bars.h"
 #include "app/Clock.h"
 #include "app/CommandRegistry.h"
+#include "app/FontConfigWarmUp.h"
 #include "app/HelpAndAbout.h"
 #include "app/KeyRepeat.h"
 #include "app/Layout.h"
@@ -77,9 +78,10 @@ struct StartupOptions {
 // repeats, the text cipher's commands, the edit commands, the find and replace window while it is
 // open, the search over every document with its window and the toolbar's search field, the system
 // tools' starter, the font and colour commands, start-up's reading of the documents with the
-// label index's writing and its loading of Qt's image plug-ins, and Qt's dialogs over this window
-// when the options give none. Borrows for its whole life: the program-wide state (edit history,
-// cipher password, ...), which outlives it, and the dialogs when the options give them.
+// label index's writing, its reading of the font configuration and its loading of Qt's image
+// plug-ins, and Qt's dialogs over this window when the options give none. Borrows for its whole
+// life: the program-wide state (edit history, cipher password, ...), which outlives it, and the
+// dialogs when the options give them.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
@@ -140,6 +142,9 @@ private:
     void ApplyLayout();
     bool IsWindowShortcut(const QKeyEvent& key) const;
 
+    // First of all: fontconfig's configuration is read while the members below up to the
+    // controls are made.
+    FontConfigWarmUp fontConfigWarmUp_;
     ProgramState& state_;
     StartupOptions options_;
     std::unique_ptr<ui::Dialogs> ownDialogs_;
@@ -153,6 +158,8 @@ private:
     // the label index, waited for when the window goes.
     std::unique_ptr<workspace::DocumentListing> startupListing_;
     PluginWarmUp pluginWarmUp_;
+    // The controls below use fonts.
+    FontConfigReady fontConfigReady_{fontConfigWarmUp_};
 
     QWidget* client_ = nullptr;
     ui::EditBox editBox_;
