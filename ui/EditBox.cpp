@@ -310,6 +310,24 @@ bool IsWindowAccelerator(const QKeyEvent* event) {
     }
 }
 
+// About as many characters as one screen of the edit box shows.
+constexpr int kFirstScreenChars = 16 * 1024;
+
+// Qt lays out a block's lines and then drops their shaped glyphs, so painting the block, and
+// every caret and selection query in it, shapes its text again. The blocks at the top of a new
+// text, which its first screen shows, keep them: its first paint shapes each line once. The bound
+// keeps a text of long lines from holding more than a screen's shaping.
+void KeepFirstScreenShaped(const QTextDocument& document) {
+    int characters = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        characters += block.length();
+        if (characters > kFirstScreenChars) {
+            return;
+        }
+        block.layout()->setCacheEnabled(true);
+    }
+}
+
 } // namespace
 
 struct EditBox::State {
@@ -713,6 +731,7 @@ void EditBox::State::ReplaceAll(std::string_view text) {
         }
         ++rebuilding;
         widget->setPlainText(DecodeForDisplay(text));
+        KeepFirstScreenShaped(*document);
         --rebuilding;
         AssignLines(text, lines);
         if (static_cast<int>(lines.size()) != document->blockCount()) {

@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -249,6 +250,44 @@ TEST_F(EditBoxTextTest, AWriteReplacesOnlyTheText) {
     Edit()->undo();
     EXPECT_EQ(box_.ReadText(), "two\r\nthree");
 }
+
+struct ShapingCase {
+    const char* name;
+    std::string text;
+    bool firstLineKept;
+    bool lastLineKept;
+};
+
+void PrintTo(const ShapingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class KeptShapingTest : public EditBoxFixture, public ::testing::WithParamInterface<ShapingCase> {};
+
+std::string Lines(int count, std::size_t length) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += std::string(length, 'x') + "\r\n";
+    }
+    return text;
+}
+
+// A new text's first screen keeps its shaped lines for its paints and caret queries; no more than
+// about a screen does, however long the text or its lines.
+TEST_P(KeptShapingTest, OnlyTheFirstScreenKeepsItsShaping) {
+    const ShapingCase& c = GetParam();
+    box_.WriteText(c.text);
+    const QTextDocument& document = *Edit()->document();
+    EXPECT_EQ(document.firstBlock().layout()->cacheEnabled(), c.firstLineKept);
+    EXPECT_EQ(document.lastBlock().layout()->cacheEnabled(), c.lastLineKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptShapingTest,
+    ::testing::Values(ShapingCase{"ShortText", Lines(30, 60), true, true},
+                      ShapingCase{"TextLongerThanAScreen", Lines(3000, 60), true, false},
+                      ShapingCase{"LineLongerThanAScreen", std::string(20000, 'x'), false, false}),
+    CaseName());
 
 } // namespace
 } // namespace quorvel::ui::testing
