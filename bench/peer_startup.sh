@@ -66,8 +66,17 @@ time_window() {
         sleep 0.005
     done
     end=$(now)
+    # A program stopped in the middle of loading may spend minutes in its own shutdown (CherryTree
+    # once spun for seven): it has five seconds, then it is killed outright.
     kill "$pid" 2>/dev/null || true
+    (
+        sleep 5
+        kill -KILL "$pid" 2>/dev/null
+    ) &
+    local watchdog=$!
     wait "$pid" 2>/dev/null || true
+    kill "$watchdog" 2>/dev/null || true
+    wait "$watchdog" 2>/dev/null || true
     # The next run must not find this one's window.
     deadline=$((SECONDS + 30))
     while xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
