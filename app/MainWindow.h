@@ -3,12 +3,11 @@
 #include "app/Bars.h"
 #include "app/Clock.h"
 #include "app/CommandRegistry.h"
-#include "app/FontConfigWarmUp.h"
 #include "app/HelpAndAbout.h"
 #include "app/KeyRepeat.h"
 #include "app/Layout.h"
-#include "app/PluginWarmUp.h"
 #include "app/SystemTools.h"
+#include "app/WarmUp.h"
 #include "editor/EditCommands.h"
 #include "editor/EditRecorder.h"
 #include "editor/FindReplaceWindow.h"
@@ -144,7 +143,7 @@ private:
 
     // First of all: fontconfig's configuration is read while the members below up to the
     // controls are made.
-    FontConfigWarmUp fontConfigWarmUp_;
+    WarmUp fontConfiguration_{ReadFontConfiguration};
     ProgramState& state_;
     StartupOptions options_;
     std::unique_ptr<ui::Dialogs> ownDialogs_;
@@ -157,9 +156,9 @@ private:
     // Start-up's reading of the registered documents; after the tree is built, only the writing of
     // the label index, waited for when the window goes.
     std::unique_ptr<workspace::DocumentListing> startupListing_;
-    PluginWarmUp pluginWarmUp_;
+    WarmUp imagePlugins_{LoadImagePlugins};
     // The controls below use fonts.
-    FontConfigReady fontConfigReady_{fontConfigWarmUp_};
+    WarmUpDone fontConfigurationRead_{fontConfiguration_};
 
     QWidget* client_ = nullptr;
     ui::EditBox editBox_;
