@@ -175,7 +175,7 @@ Expected ExpectedOf(const WindowFiles& files) {
             files.currentDocument()};
 }
 
-// The main window over the settings file, from its construction until it is shown.
+// The main window over the settings file, from its construction until its first frame.
 double StartMainWindow(const store::Path& settings, const std::string& directory,
                        const Expected& expected) {
     std::unique_ptr<app::ProgramState> state = app::CreateProgramState();
@@ -1173,7 +1173,7 @@ int RunBench(BenchParts parts) {
                                   " (startup_floor: a process that reads the files once and shows "
                                   "an empty QMainWindow)";
     const auto processRows = [&] {
-        Row(startupName + " (fresh process, start to shown, median of " +
+        Row(startupName + " (fresh process, start to first frame, median of " +
                 std::to_string(kStartupRuns) + ")",
             Milliseconds(startupProcess.median), floorName,
             Ratio(startupProcess.median / floorProcess), "< 1 s and ≤ 1.5 × baseline",
@@ -1284,7 +1284,7 @@ int RunBench(BenchParts parts) {
     };
     processRows();
     startupRow(startupName + " (in a running process)", startupWarm, emptyWarm);
-    Row("start-up with nothing registered (fresh process, start to shown, median)",
+    Row("start-up with nothing registered (fresh process, start to first frame, median)",
         Milliseconds(aloneProcess.median),
         Milliseconds(emptyProcess.median) + " (empty QMainWindow, same process kind)",
         Ratio(aloneProcess.median / emptyProcess.median), "— (for comparison)", "—");
