@@ -144,8 +144,8 @@ void MainWindow::SetUpMainWindow() {
     ConnectWorkspace();
 
     DecideCurrentDocument(*settings_, *workspace_, documentArgument_);
-    RestoreSavedState(RestoreTargets{*settings_, *workspace_, editBox_, tree_, documentArgument_,
-                                     startupListing_.get()});
+    RestoreSavedState(RestoreTargets{*settings_, *workspace_, editBox_, tree_, documentArgument_},
+                      std::move(startupListing_));
     action(CommandId::ToggleAutoSave)->setChecked(workspace_->IsAutoSaveOn());
     // The platform's own Qt style draws every window: there is nothing to switch on.
     statusBar_.WritePane(1, text::InterfaceText("主页:") + HomepageAddress());
@@ -348,11 +348,13 @@ void MainWindow::FirstActivation() {
     recorder_.SeedHistory();
 }
 
-// The toolbar's pictures and the program's icon, left out of the first paint so that the window
-// shows sooner; every command works before they arrive.
+// The toolbar's pictures, the program's icon and the labels of the documents start-up had not
+// read yet, left out of the first paint so that the window shows sooner; every command works
+// before they arrive.
 void MainWindow::AfterFirstPaint() {
     ApplyToolbarIcons(*toolBar_);
     ShowProgramIcon();
+    workspace_->CompleteStartupListing();
 }
 
 bool MainWindow::event(QEvent* event) {

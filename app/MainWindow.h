@@ -153,8 +153,8 @@ private:
     std::unique_ptr<store::Settings> settings_;
     // The command line's document, if any (DocumentArgument).
     std::optional<Text> documentArgument_;
-    // Start-up's reading of the registered documents; after the tree is built, only the writing of
-    // the label index, waited for when the window goes.
+    // Start-up's reading of the registered documents, begun before the controls are made and
+    // handed to the workspace when it builds the tree.
     std::unique_ptr<workspace::DocumentListing> startupListing_;
     WarmUp imagePlugins_{LoadImagePlugins};
     // The controls below use fonts.

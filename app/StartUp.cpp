@@ -71,7 +71,8 @@ void DecideCurrentDocument(store::Settings& settings, workspace::Workspace& work
     }
 }
 
-void RestoreSavedState(const RestoreTargets& targets) {
+void RestoreSavedState(const RestoreTargets& targets,
+                       std::unique_ptr<workspace::DocumentListing> listing) {
     if (!targets.settings.Exists()) {
         targets.workspace.SetAutoSaveSwitch(true);
         return;
@@ -79,7 +80,7 @@ void RestoreSavedState(const RestoreTargets& targets) {
     RestoreAppearance(targets.settings, store::FontTarget::EditBox, *targets.editBox.widget());
     RestoreAppearance(targets.settings, store::FontTarget::Tree, *targets.tree.widget());
 
-    targets.workspace.BuildTree(targets.listing);
+    targets.workspace.BuildTree(std::move(listing));
     AddArgumentDocument(targets.workspace, targets.documentArgument);
     if (targets.tree.Count() < 2) {
         targets.editBox.WriteText(store::ReadWholeDocument(targets.workspace.CurrentDocument()));

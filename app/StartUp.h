@@ -41,8 +41,6 @@ struct RestoreTargets {
     ui::EditBox& editBox;
     ui::TreeView& tree;
     const std::optional<Text>& documentArgument; // the command line's document, if any
-    // The reading of the registered documents begun by StartListing, or nullptr.
-    workspace::DocumentListing* listing = nullptr;
 };
 
 // Only when the settings file exists: the edit box's and the tree's font records, the tree with
@@ -50,7 +48,9 @@ struct RestoreTargets {
 // registered yet, the whole current document when the tree holds fewer than 2 nodes, and the
 // auto-save switch (on when the value, "真" by default, is exactly "真"). Without the file
 // everything keeps the state it was created with, except the auto-save switch: a first run
-// counts like a missing value, so it is on.
-void RestoreSavedState(const RestoreTargets& targets);
+// counts like a missing value, so it is on. listing: the reading of the registered documents
+// begun by StartListing, or nullptr; the workspace takes it over.
+void RestoreSavedState(const RestoreTargets& targets,
+                       std::unique_ptr<workspace::DocumentListing> listing);
 
 } // namespace quorvel::app

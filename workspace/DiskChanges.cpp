@@ -14,6 +14,8 @@ namespace quorvel::workspace {
 
 Workspace::BusyScope::BusyScope(Workspace& workspace) : workspace_(workspace) {
     ++workspace_.busy_;
+    // Whatever runs now may look for any document's labels in the tree.
+    workspace_.CompleteStartupListing();
     // Whatever runs now may write the current document or restore its start-up backup.
     workspace_.startupBackup_.Wait();
 }
@@ -87,6 +89,7 @@ void Workspace::RefreshFromDisk() {
         return;
     }
     refreshPending_ = false;
+    CompleteStartupListing(); // its stamps are what the files are compared with
     for (int node = 0; node < parts_.tree.Count(); node += 1 + parts_.tree.ChildCount(node)) {
         RefreshDocumentNode(node);
     }

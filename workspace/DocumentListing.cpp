@@ -46,17 +46,19 @@ ListingRequest StartupListingRequest(const store::Settings& settings, const Text
 }
 
 DocumentListing::DocumentListing(ListingRequest request, store::Path indexFile,
-                                 std::timespec listedAt)
+                                 std::timespec listedAt, ListingHelper helper)
     : request_(std::move(request)), indexFile_(std::move(indexFile)), listedAt_(listedAt),
       listings_(request_.registry.size()), freshEntries_(request_.registry.size()),
-      fromIndex_(request_.registry.size(), 0) {
-    if (request_.registry.empty()) {
+      fromIndex_(request_.registry.size(), 0),
+      states_(std::make_unique<std::atomic<EntryState>[]>(request_.registry.size())) {
+    if (request_.registry.empty() || helper == ListingHelper::None) {
         return;
     }
     try {
         helper_ = std::thread([this] {
             LoadIndex();
             RemoveStaleTemporaries();
+            ListCurrentDocument();
             ListEntries();
         });
     } catch (const std::system_error&) {
@@ -87,11 +89,33 @@ void DocumentListing::RemoveStaleTemporaries() {
     store::RemoveStaleTemporaries(request_.registry);
 }
 
+bool DocumentListing::IsCurrentDocument(std::size_t i) const {
+    return !request_.currentDocument.empty() && request_.registry[i] == request_.currentDocument;
+}
+
+void DocumentListing::ListCurrentDocument() {
+    for (std::size_t i = 0; i < request_.registry.size(); ++i) {
+        if (IsCurrentDocument(i)) {
+            TakeAndList(i);
+        }
+    }
+}
+
 void DocumentListing::ListEntries() {
     const std::size_t count = request_.registry.size();
     for (std::size_t i = next_.fetch_add(1); i < count; i = next_.fetch_add(1)) {
-        listings_[i] = ListEntry(i);
+        TakeAndList(i);
     }
+}
+
+void DocumentListing::TakeAndList(std::size_t i) {
+    EntryState free = EntryState::Free;
+    if (!states_[i].compare_exchange_strong(free, EntryState::Taken)) {
+        return;
+    }
+    listings_[i] = ListEntry(i);
+    states_[i].store(EntryState::Listed, std::memory_order_release);
+    states_[i].notify_all();
 }
 
 Listing DocumentListing::ListEntry(std::size_t i) {
@@ -111,8 +135,29 @@ Listing DocumentListing::ListEntry(std::size_t i) {
     return listing;
 }
 
+std::vector<std::optional<Listing>> DocumentListing::TakeFinished() {
+    if (!helper_.joinable() && !indexLoaded_.load(std::memory_order_acquire)) {
+        LoadIndex(); // no helper does
+        RemoveStaleTemporaries();
+    }
+    indexLoaded_.wait(false, std::memory_order_acquire);
+    ListCurrentDocument();
+    std::vector<std::optional<Listing>> finished(request_.registry.size());
+    for (std::size_t i = 0; i < finished.size(); ++i) {
+        if (IsCurrentDocument(i)) {
+            states_[i].wait(EntryState::Taken, std::memory_order_acquire);
+        }
+        EntryState listed = EntryState::Listed;
+        if (states_[i].compare_exchange_strong(listed, EntryState::HandedOver,
+                                               std::memory_order_acquire)) {
+            finished[i] = std::exchange(listings_[i], Listing{});
+        }
+    }
+    return finished;
+}
+
 std::vector<Listing> DocumentListing::Finish() {
-    if (!helper_.joinable()) {
+    if (!helper_.joinable() && !indexLoaded_.load(std::memory_order_acquire)) {
         LoadIndex(); // no helper did
         RemoveStaleTemporaries();
     }

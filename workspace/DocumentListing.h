@@ -42,11 +42,16 @@ struct ListingRequest {
 // current document when the registry holds it.
 ListingRequest StartupListingRequest(const store::Settings& settings, const Text& currentDocument);
 
+// Whether a listing starts its helper thread. Without one, the thread that asks does all the
+// work, as when no thread can be started; a test then knows what is listed when.
+enum class ListingHelper { Started, None };
+
 // Lists a request's entries, one listing per entry in the registry's order. A helper thread
 // starts with the object: it loads the label index, removes the temporary files that killed
-// writes left beside the documents, then takes entries one after the other. Finish lists on the
-// calling thread the entries the helper has not taken yet, waits for the helper and hands the
-// listings over.
+// writes left beside the documents, lists the current document's entries, then takes the others
+// one after the other. Finish lists on the calling thread the entries the helper has not taken
+// yet, waits for the helper and hands the listings over. TakeFinished, before it, hands over
+// early what is listed by then, so that a window can show before every document is read.
 //
 // With an index file, a document whose file still has the stamp its entry records takes its
 // labels from there and is not read; the current document is always read, for its saved section.
@@ -59,21 +64,33 @@ public:
     // indexFile "": every document is read and no index is kept. listedAt: the time the listing
     // begins, against which a file's stamp has settled or not.
     explicit DocumentListing(ListingRequest request, store::Path indexFile = {},
-                             std::timespec listedAt = store::ListingClock());
+                             std::timespec listedAt = store::ListingClock(),
+                             ListingHelper helper = ListingHelper::Started);
     ~DocumentListing();
     DocumentListing(const DocumentListing&) = delete;
     DocumentListing& operator=(const DocumentListing&) = delete;
 
     const ListingRequest& request() const { return request_; }
 
-    // Once: every entry's listing. Without a helper thread (none could be started) this thread
-    // does all the work.
+    // The listings finished by now, each handed over once; an entry not finished has no value.
+    // The current document's entries are always among them: this thread lists them when the
+    // helper has not taken them yet, else waits for them.
+    std::vector<std::optional<Listing>> TakeFinished();
+    // Once: every entry's listing, but for those TakeFinished handed over, which are left empty.
+    // Without a helper thread (none could be started) this thread does all the work.
     std::vector<Listing> Finish();
 
 private:
+    // Each entry goes through these in order; only the thread that took it writes its listing.
+    enum class EntryState : unsigned char { Free, Taken, Listed, HandedOver };
+
     void LoadIndex();
     void RemoveStaleTemporaries();
+    bool IsCurrentDocument(std::size_t i) const;
+    void ListCurrentDocument();
     void ListEntries();
+    // Lists entry i unless another thread has taken it.
+    void TakeAndList(std::size_t i);
     Listing ListEntry(std::size_t i);
     void SaveIndexIfChanged();
 
@@ -86,6 +103,7 @@ private:
     // the stamp has not settled). Each element is written by the thread that lists the entry.
     std::vector<std::string> freshEntries_;
     std::vector<char> fromIndex_; // char, not bool: two threads write neighbouring elements
+    std::unique_ptr<std::atomic<EntryState>[]> states_;
     std::unique_ptr<store::LabelIndex> index_;
     std::atomic<bool> indexLoaded_ = false;
     std::atomic<std::size_t> next_ = 0; // the next entry nobody has taken

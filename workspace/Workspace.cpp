@@ -9,6 +9,8 @@
 #include <QTreeView>
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <memory>
 #include <optional>
 
 namespace quorvel::workspace {
@@ -37,9 +39,18 @@ private:
     bool paused_ = false;
 };
 
+// Every entry listed, for a build that has no listing of its own to take over, or whose listing
+// must be complete: with fewer than two registered documents, start-up decides from the number of
+// nodes whether to show the whole current document.
+std::vector<std::optional<Listing>> ListEverything(DocumentListing& listing) {
+    std::vector<Listing> listed = listing.Finish();
+    return {std::make_move_iterator(listed.begin()), std::make_move_iterator(listed.end())};
+}
+
 } // namespace
 
-void Workspace::BuildTree(DocumentListing* started) {
+void Workspace::BuildTree(std::unique_ptr<DocumentListing> started) {
+    CompleteStartupListing(); // what is still to come belongs to the tree about to go
     PaintPause pause(parts_.tree.widget());
     documents_.clear();
     stamps_.clear();
@@ -52,28 +63,64 @@ void Workspace::BuildTree(DocumentListing* started) {
     // A listing begun before the settings could change is taken only while it still asks for
     // what this build needs.
     const ListingRequest request = StartupListingRequest(parts_.settings, current_.document);
-    std::vector<Listing> listings = started != nullptr && started->request() == request
-                                        ? started->Finish()
-                                        : DocumentListing(request).Finish();
+    std::vector<std::optional<Listing>> listings;
+    if (started != nullptr && started->request() == request) {
+        listings = request.registry.size() < 2 ? ListEverything(*started) : started->TakeFinished();
+        startupListing_ = std::move(started);
+    } else {
+        DocumentListing listing(request);
+        listings = ListEverything(listing);
+    }
     int number = 0;
     for (std::size_t i = 0; i < request.registry.size(); ++i) {
         const Text& path = request.registry[i];
-        Listing& listing = listings[i];
+        std::optional<Listing>& listing = listings[i];
         ++number;
         const int documentNode = AddDocumentNode(path, number);
-        AppendDocument(path, listing.stamp);
-        if (!listing.labels) {
+        if (!listing) {
+            AppendDocument(path, store::FileStamp{}); // CompleteStartupListing brings the stamp
+            unlisted_.push_back(i);
+            continue;
+        }
+        AppendDocument(path, listing->stamp);
+        if (!listing->labels) {
             continue; // a missing file shows as a node without labels and is never restored
         }
         if (path != current_.document) {
             // Only the current document's labels are read again: the others are handed over.
-            parts_.tree.AddNodes(documentNode, std::move(*listing.labels), ImageOf(NodeKind::Label),
-                                 number);
+            parts_.tree.AddNodes(documentNode, std::move(*listing->labels),
+                                 ImageOf(NodeKind::Label), number);
             continue;
         }
-        const std::vector<int> labelNodes = AddLabelNodes(documentNode, number, *listing.labels);
-        RestoreCurrentLabel(documentNode, *listing.labels, labelNodes, request.savedLabel,
-                            listing.savedSection, listing.stamp);
+        const std::vector<int> labelNodes = AddLabelNodes(documentNode, number, *listing->labels);
+        RestoreCurrentLabel(documentNode, *listing->labels, labelNodes, request.savedLabel,
+                            listing->savedSection, listing->stamp);
+    }
+}
+
+void Workspace::CompleteStartupListing() {
+    if (unlisted_.empty()) {
+        return;
+    }
+    // Taken first: nothing below may come back here, but a second pass must find nothing to do.
+    const std::vector<std::size_t> unlisted = std::move(unlisted_);
+    unlisted_.clear();
+    std::vector<Listing> listings = startupListing_->Finish();
+    PaintPause pause(parts_.tree.widget());
+    // Until now no command has run: the top-level nodes are still the registry's entries, in
+    // order, and whatever start-up added after them.
+    std::size_t entry = 0;
+    int documentNode = 0;
+    for (const std::size_t i : unlisted) {
+        for (; entry < i; ++entry) {
+            documentNode += 1 + parts_.tree.ChildCount(documentNode);
+        }
+        Listing& listing = listings[i];
+        stamps_[i] = listing.stamp;
+        if (listing.labels) {
+            parts_.tree.AddNodes(documentNode, std::move(*listing.labels), ImageOf(NodeKind::Label),
+                                 static_cast<int>(i) + 1);
+        }
     }
 }
 

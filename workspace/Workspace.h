@@ -11,6 +11,8 @@
 
 #include <QObject>
 #include <QPoint>
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -111,8 +113,16 @@ public:
     // CurrentDocument restored (with the start-up backup) when it is registered, exists and a
     // label was recorded. The backup is copied off this thread; every command, selection change
     // and close waits for it (BusyScope), so nothing writes the document before it is complete.
-    // A listing started earlier is taken when it asks for what the settings ask for now.
-    void BuildTree(DocumentListing* started = nullptr);
+    //
+    // A listing started earlier is taken over when it asks for what the settings ask for now.
+    // Then the tree is built from what it has listed by now, the current document's labels
+    // always among them; the other documents' nodes get their labels from
+    // CompleteStartupListing, which every command, selection change, refresh and close runs
+    // first.
+    void BuildTree(std::unique_ptr<DocumentListing> started = nullptr);
+    // The labels BuildTree left to come, under their documents' nodes; returns once the start-up
+    // listing is complete (at once when it is).
+    void CompleteStartupListing();
     // Returns once the start-up backup is complete (at once when none runs).
     void WaitForStartupBackup() { startupBackup_.Wait(); }
     // Appends a document node (with its labels for an opened document), makes the document
@@ -285,6 +295,10 @@ private:
     bool selectionGuard_ = false;
     int busy_ = 0;
     bool refreshPending_ = false;
+    // Start-up's listing, kept until the workspace goes for the writing of the label index, and
+    // the registry positions of the documents whose labels it still has to hand over.
+    std::unique_ptr<DocumentListing> startupListing_;
+    std::vector<std::size_t> unlisted_;
     // Last, so that it is joined before anything else of the workspace goes.
     BackgroundBackup startupBackup_;
 };

@@ -87,7 +87,7 @@ TEST_P(EarlyListingTest, IsUsedOnlyWhileTheSettingsAskForTheSame) {
     Register({alpha, beta});
     WriteSettingValue(store::kCurrentLabelSetting, "a1");
     workspace_.SetCurrentDocument(alpha);
-    DocumentListing early(StartupListingRequest(settings_, alpha));
+    auto early = std::make_unique<DocumentListing>(StartupListingRequest(settings_, alpha));
 
     switch (c.change) {
     case InBetween::Nothing:
@@ -103,7 +103,8 @@ TEST_P(EarlyListingTest, IsUsedOnlyWhileTheSettingsAskForTheSame) {
         workspace_.SetCurrentDocument(beta);
         break;
     }
-    workspace_.BuildTree(&early);
+    workspace_.BuildTree(std::move(early));
+    workspace_.CompleteStartupListing();
 
     EXPECT_EQ(TreeDump(), c.tree);
     EXPECT_EQ(editBox_.ReadText(), c.editText);
@@ -112,6 +113,69 @@ TEST_P(EarlyListingTest, IsUsedOnlyWhileTheSettingsAskForTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EarlyListingTest, ::testing::ValuesIn(kEarlyListingCases),
                          CaseName());
+
+// The window shows before start-up has read every document: the current one, last in the
+// registry, is restored at once; the others' labels come before anything can use them.
+class UnfinishedListingTest : public WorkspaceTest {
+protected:
+    void BuildFromUnfinishedListing() {
+        Register({beta_, gamma_, alpha_});
+        WriteSettingValue(store::kCurrentLabelSetting, "a2");
+        workspace_.SetCurrentDocument(alpha_);
+        // Without a helper nothing but the current document is listed before Finish.
+        workspace_.BuildTree(std::make_unique<DocumentListing>(
+            StartupListingRequest(settings_, alpha_), store::Path(), store::ListingClock(),
+            ListingHelper::None));
+    }
+
+    const Text alpha_ = WriteDocument("alpha.txt", {{"a1", "one"}, {"a2", "two"}});
+    const Text beta_ = WriteDocument("beta.txt", {{"b", "bee"}});
+    const Text gamma_ = WriteDocument("gamma.txt", {{"g", "three"}});
+    const std::vector<Text> complete_ = {"1|beta|1|2",  "2|b|1|12",  "1|gamma|2|2", "2|g|2|12",
+                                         "1|alpha|3|2", "2|a1|3|12", "2|a2|3|12"};
+};
+
+TEST_F(UnfinishedListingTest, ShowsTheCurrentDocumentFirstAndTheRestOnCompletion) {
+    BuildFromUnfinishedListing();
+
+    EXPECT_EQ(TreeDump(), (std::vector<Text>{"1|beta|1|2", "1|gamma|2|2", "1|alpha|3|2",
+                                             "2|a1|3|12", "2|a2|3|12"}));
+    EXPECT_EQ(tree_.NodeText(tree_.Selection()), "a2");
+    EXPECT_EQ(editBox_.ReadText(), "two");
+    EXPECT_EQ(workspace_.DocumentList(), (std::vector<Text>{beta_, gamma_, alpha_}));
+
+    workspace_.CompleteStartupListing();
+    workspace_.CompleteStartupListing(); // nothing more to come
+
+    EXPECT_EQ(TreeDump(), complete_);
+    EXPECT_EQ(tree_.Selection(), 6); // the restored label, moved down by the labels above it
+    EXPECT_EQ(workspace_.CurrentLabel(), "a2");
+    workspace_.WaitForStartupBackup();
+}
+
+TEST_F(UnfinishedListingTest, ASelectionBeforeCompletionFindsEveryLabel) {
+    BuildFromUnfinishedListing();
+
+    tree_.Select(1); // gamma's node, before beta's label comes in above it
+
+    EXPECT_EQ(TreeDump(), complete_);
+    EXPECT_EQ(tree_.Selection(), 2);
+    EXPECT_EQ(workspace_.CurrentDocument(), gamma_);
+    EXPECT_EQ(workspace_.CurrentLabel(), "");
+}
+
+TEST_F(UnfinishedListingTest, AFileChangedBeforeCompletionIsListedAsItIsThen) {
+    BuildFromUnfinishedListing();
+    WriteDocument("beta.txt", {{"b", "bee"}, {"b2", "more"}});
+
+    workspace_.RefreshFromDisk();
+    workspace_.CompleteStartupListing(); // the refresh took it all: nothing comes twice
+
+    EXPECT_EQ(TreeDump(), (std::vector<Text>{"1|beta|1|2", "2|b|1|12", "2|b2|1|12", "1|gamma|2|2",
+                                             "2|g|2|12", "1|alpha|3|2", "2|a1|3|12", "2|a2|3|12"}));
+    EXPECT_EQ(tree_.NodeText(tree_.Selection()), "a2");
+    workspace_.WaitForStartupBackup();
+}
 
 // The current document is notes.txt, registered after other.txt, which has a label "b" too.
 // Nodes: 0 other, 1 b; 2 notes, 3 a, 4 b, 5 notes.

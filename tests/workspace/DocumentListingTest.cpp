@@ -1,6 +1,7 @@
 #include "workspace/DocumentListing.h"
 
 #include "store/LabelIndex.h"
+#include "support/CaseName.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,56 @@ TEST_F(IndexedListingTest, WithoutAnIndexFileEveryDocumentIsRead) {
 
     EXPECT_EQ(Labels(listings[1]), std::vector<Text>{"b"});
 }
+
+// Handed over in two goes, each entry comes once, with its labels, and the index keeps them all.
+struct TakenEarlyCase {
+    const char* name;
+    ListingHelper helper;
+};
+
+void PrintTo(const TakenEarlyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TakenEarlyTest : public IndexedListingTest,
+                       public ::testing::WithParamInterface<TakenEarlyCase> {};
+
+TEST_P(TakenEarlyTest, EveryEntryComesOnceAndTheCurrentDocumentFirst) {
+    request_ = {{alpha_, beta_, gamma_}, beta_, "b"};
+    std::timespec settled = store::ListingClock();
+    settled.tv_sec += 10;
+    std::vector<std::optional<Listing>> early;
+    std::vector<Listing> rest;
+    {
+        DocumentListing listing(request_, index_, settled, GetParam().helper);
+        early = listing.TakeFinished();
+        rest = listing.Finish();
+    }
+
+    ASSERT_TRUE(early[1].has_value());
+    EXPECT_EQ(Labels(*early[1]), std::vector<Text>{"b"});
+    EXPECT_EQ(early[1]->savedSection.text, "bee\n");
+    const store::LabelIndex index(index_);
+    const std::vector<std::vector<Text>> expected = {{"a1", "a2"}, {"b"}, {"g"}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Text& path = request_.registry[i];
+        EXPECT_NE(early[i].has_value(), rest[i].labels.has_value()); // one or the other
+        EXPECT_EQ(early[i] ? Labels(*early[i]) : Labels(rest[i]), expected[i]);
+        EXPECT_EQ(index.Find(path, store::StampOf(path)), expected[i]);
+    }
+    if (GetParam().helper == ListingHelper::None) {
+        EXPECT_FALSE(early[0] || early[2]); // nobody else listed them before Finish
+    }
+}
+
+const TakenEarlyCase kTakenEarlyCases[] = {
+    {"WithHelper", ListingHelper::Started},
+    {"WithoutHelper", ListingHelper::None},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TakenEarlyTest, ::testing::ValuesIn(kTakenEarlyCases),
+                         quorvel::testing::CaseName());
 
 } // namespace
 } // namespace quorvel::workspace
