@@ -226,7 +226,14 @@ double MonotonicSeconds() {
 // is shown: the time from just before the process was started, so that loading the program and
 // its libraries, Qt's one-time set-up and the application object are all part of it, as they are
 // of a real start.
-double TimeProcess(const QString& program, const QStringList& arguments) {
+// What a child reports, as readings of the monotonic clock less the moment it was started: when
+// its first frame was on screen and, for a start-up, when its tree held every label.
+struct ChildTimes {
+    double shown = 0;
+    double complete = 0;
+};
+
+ChildTimes TimeProcessReadings(const QString& program, const QStringList& arguments) {
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
     const double started = MonotonicSeconds();
@@ -236,12 +243,18 @@ double TimeProcess(const QString& program, const QStringList& arguments) {
         std::fputs(child.readAllStandardError().constData(), stderr);
         Fail("a child run failed");
     }
+    const QList<QByteArray> readings = child.readAllStandardOutput().simplified().split(' ');
     bool parsed = false;
-    const double shown = child.readAllStandardOutput().trimmed().toDouble(&parsed);
+    const double shown = readings.value(0).toDouble(&parsed);
     if (!parsed) {
         Fail("a child run reported no time");
     }
-    return shown - started;
+    const double complete = readings.size() > 1 ? readings[1].toDouble() : shown;
+    return {shown - started, complete - started};
+}
+
+double TimeProcess(const QString& program, const QStringList& arguments) {
+    return TimeProcessReadings(program, arguments).shown;
 }
 
 // This program as a child (see RunChild).
@@ -1113,8 +1126,10 @@ int RunChild(const QStringList& arguments) {
         auto window = std::make_unique<app::MainWindow>(*state, std::move(options));
         ShowFirstFrame(*window);
         const double shown = MonotonicSeconds();
+        window->workspace().CompleteStartupListing();
+        const double complete = MonotonicSeconds();
         CheckRestored(*window, Expected{arguments[4].toInt(), bytes(5), bytes(6)});
-        std::printf("%.9f\n", shown);
+        std::printf("%.9f %.9f\n", shown, complete);
         std::fflush(stdout);
         window.reset(); // waits for the label index's write, as closing the program does
         std::_Exit(0);
@@ -1161,14 +1176,20 @@ int RunBench(BenchParts parts) {
     TimeChild(startupArguments); // the first start-up, which makes the index
     std::vector<double> floorRuns;
     std::vector<double> newIndexRuns;
+    std::vector<double> newIndexCompleteRuns;
     const Timing startupProcess = Repeat(kStartupRuns, [&] {
         floorRuns.push_back(TimeFloor(files));
         ::unlink(newIndex.c_str());
-        newIndexRuns.push_back(TimeChild(newIndexArguments));
+        const ChildTimes first =
+            TimeProcessReadings(QCoreApplication::applicationFilePath(), newIndexArguments);
+        newIndexRuns.push_back(first.shown);
+        newIndexCompleteRuns.push_back(first.complete);
         return TimeChild(startupArguments);
     });
     const double floorProcess = Median(floorRuns);
     const double newIndexProcess = Median(newIndexRuns);
+    // The first frame shows the documents read by then; the others' labels follow it.
+    const double newIndexComplete = Median(newIndexCompleteRuns);
     const std::string startupName = "start-up, " + std::to_string(files.documents().size()) +
                                     " documents, " + std::to_string(files.labelCount()) + " labels";
     // Whole process against whole process, medians of runs taken in turns.
@@ -1187,10 +1208,11 @@ int RunBench(BenchParts parts) {
             Met(newIndexProcess < 1.0 && newIndexProcess <= 1.5 * floorProcess));
     };
     if (parts == BenchParts::StartupOnly) {
-        std::printf("start-up, fresh process: median %s, label index made anew %s; startup_floor "
-                    "median %s\n",
+        std::printf("start-up, fresh process: median %s, label index made anew %s (every label "
+                    "in the tree at %s); startup_floor median %s\n",
                     Milliseconds(startupProcess.median).c_str(),
-                    Milliseconds(newIndexProcess).c_str(), Milliseconds(floorProcess).c_str());
+                    Milliseconds(newIndexProcess).c_str(), Milliseconds(newIndexComplete).c_str(),
+                    Milliseconds(floorProcess).c_str());
         std::printf("\n| operation | time | baseline | ratio | goal | met |\n");
         std::printf("|---|---|---|---|---|---|\n");
         processRows();
@@ -1212,11 +1234,12 @@ int RunBench(BenchParts parts) {
         return StartMainWindow(files.emptySettings(), files.directory(), Expected{});
     });
     std::printf(
-        "start-up, fresh process: median %s, fastest %s, first %s; the files read + empty "
-        "QMainWindow in a process of its own: median %s; nothing registered %s; empty "
-        "QMainWindow %s\n",
+        "start-up, fresh process: median %s, fastest %s, first %s; label index made anew %s "
+        "(every label in the tree at %s); the files read + empty QMainWindow in a process of its "
+        "own: median %s; nothing registered %s; empty QMainWindow %s\n",
         Milliseconds(startupProcess.median).c_str(), Milliseconds(startupProcess.fastest).c_str(),
-        Milliseconds(startupProcess.first).c_str(), Milliseconds(floorProcess).c_str(),
+        Milliseconds(startupProcess.first).c_str(), Milliseconds(newIndexProcess).c_str(),
+        Milliseconds(newIndexComplete).c_str(), Milliseconds(floorProcess).c_str(),
         Milliseconds(aloneProcess.median).c_str(), Milliseconds(emptyProcess.median).c_str());
     std::printf("start-up, in this process: fastest %s, first %s; nothing registered %s; empty "
                 "QMainWindow %s\n",
