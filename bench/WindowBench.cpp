@@ -178,9 +178,10 @@ Expected ExpectedOf(const WindowFiles& files) {
             files.currentDocument()};
 }
 
-// The main window over the settings file, from its construction until its first frame.
+// The main window over the settings file, from its construction until its first frame; complete,
+// if given, receives the time until its tree held every label.
 double StartMainWindow(const store::Path& settings, const std::string& directory,
-                       const Expected& expected) {
+                       const Expected& expected, std::vector<double>* complete = nullptr) {
     std::unique_ptr<app::ProgramState> state = app::CreateProgramState();
     app::StartupOptions options;
     options.settingsPath = settings;
@@ -189,6 +190,10 @@ double StartMainWindow(const store::Path& settings, const std::string& directory
     auto window = std::make_unique<app::MainWindow>(*state, std::move(options));
     ShowFirstFrame(*window);
     const double seconds = SecondsSince(start);
+    window->workspace().CompleteStartupListing();
+    if (complete != nullptr) {
+        complete->push_back(SecondsSince(start));
+    }
     CheckRestored(*window, expected);
     window.reset();
     app::ReleaseProgramState(state);
@@ -1227,8 +1232,10 @@ int RunBench(BenchParts parts) {
     StartEmptyWindow();
     Settle();
     const Timing emptyWarm = Repeat(kStartupRuns, [] { return StartEmptyWindow(); });
+    std::vector<double> startupWarmComplete;
     const Timing startupWarm = Repeat(kStartupRuns, [&] {
-        return StartMainWindow(files.settings(), files.directory(), ExpectedOf(files));
+        return StartMainWindow(files.settings(), files.directory(), ExpectedOf(files),
+                               &startupWarmComplete);
     });
     const Timing aloneWarm = Repeat(kStartupRuns, [&] {
         return StartMainWindow(files.emptySettings(), files.directory(), Expected{});
@@ -1241,9 +1248,10 @@ int RunBench(BenchParts parts) {
         Milliseconds(startupProcess.first).c_str(), Milliseconds(newIndexProcess).c_str(),
         Milliseconds(newIndexComplete).c_str(), Milliseconds(floorProcess).c_str(),
         Milliseconds(aloneProcess.median).c_str(), Milliseconds(emptyProcess.median).c_str());
-    std::printf("start-up, in this process: fastest %s, first %s; nothing registered %s; empty "
-                "QMainWindow %s\n",
+    std::printf("start-up, in this process: fastest %s, first %s (every label in the tree at "
+                "%s, median); nothing registered %s; empty QMainWindow %s\n",
                 Milliseconds(startupWarm.fastest).c_str(), Milliseconds(startupWarm.first).c_str(),
+                Milliseconds(Median(startupWarmComplete)).c_str(),
                 Milliseconds(aloneWarm.fastest).c_str(), Milliseconds(emptyWarm.fastest).c_str());
     std::printf("reading the documents once: %s\n", Milliseconds(read.fastest).c_str());
     std::fflush(stdout);
