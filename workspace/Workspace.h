@@ -83,8 +83,9 @@ struct SectionOnDisk {
 };
 
 // Owns: the DocumentList with each document's stamp as its labels were last listed, the
-// CurrentState, the current label's SectionOnDisk and the SelectionGuard. Uses, without owning:
-// the settings file, the tree, the edit box and the status bar (WorkspaceParts).
+// CurrentState, the current label's SectionOnDisk, the SelectionGuard and start-up's listing of
+// the registered documents (DocumentListing). Uses, without owning: the settings file, the tree,
+// the edit box and the status bar (WorkspaceParts).
 class Workspace : public QObject {
     Q_OBJECT
 public:
