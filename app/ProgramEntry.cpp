@@ -12,11 +12,15 @@
 
 namespace quorvel::app {
 
-int ProgramEntry(QApplication& application, std::vector<std::string> arguments) {
+void PrepareApplication(QApplication& application) {
     PresentToDesktop();
     // Before any window: Qt looks its texts up as each widget is made. A missing file leaves them
     // in English, which is no reason not to start.
     InstallQtTranslation(application, QtTranslationsFolder());
+}
+
+int ProgramEntry(QApplication& application, std::vector<std::string> arguments) {
+    PrepareApplication(application);
     std::unique_ptr<ProgramState> state = CreateProgramState();
     {
         StartupOptions options;

@@ -7,6 +7,7 @@
 // window_bench --edit the keystroke, UndoEdit and RedoEdit rows, window_bench --startup the
 // fresh-process start-up.
 #include "app/MainWindow.h"
+#include "app/ProgramEntry.h"
 #include "app/ProgramState.h"
 #include "bench/AllocationCounter.h"
 #include "bench/BenchTable.h"
@@ -1123,6 +1124,7 @@ int RunChild(const QStringList& arguments) {
         Answer();
     }
     if (arguments[1] == QLatin1String("--child=startup") && arguments.size() == 8) {
+        app::PrepareApplication(*qApp);
         std::unique_ptr<app::ProgramState> state = app::CreateProgramState();
         app::StartupOptions options;
         options.settingsPath = bytes(2);
