@@ -164,7 +164,7 @@ TEST_F(UnfinishedListingTest, ASelectionBeforeCompletionFindsEveryLabel) {
     EXPECT_EQ(workspace_.CurrentLabel(), "");
 }
 
-TEST_F(UnfinishedListingTest, AFileChangedBeforeCompletionIsListedAsItIsThen) {
+TEST_F(UnfinishedListingTest, ARefreshBeforeCompletionListsEachDocumentOnce) {
     BuildFromUnfinishedListing();
     WriteDocument("beta.txt", {{"b", "bee"}, {"b2", "more"}});
 
