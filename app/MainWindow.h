@@ -76,8 +76,8 @@ struct StartupOptions {
 // window's dialogs, and gone before them), the edit recorder with the merger of its held keys'
 // repeats, the text cipher's commands, the edit commands, the find and replace window while it is
 // open, the search over every document with its window and the toolbar's search field, the system
-// tools' starter, the font and colour commands, start-up's reading of the documents with the
-// label index's writing, its reading of the font configuration and its loading of Qt's image
+// tools' starter, the font and colour commands, start-up's reading of the documents until the
+// workspace takes it over, its reading of the font configuration and its loading of Qt's image
 // plug-ins, and Qt's dialogs over this window when the options give none. Borrows for its whole
 // life: the program-wide state (edit history, cipher password, ...), which outlives it, and the
 // dialogs when the options give them.

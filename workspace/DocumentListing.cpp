@@ -135,12 +135,16 @@ Listing DocumentListing::ListEntry(std::size_t i) {
     return listing;
 }
 
-std::vector<std::optional<Listing>> DocumentListing::TakeFinished() {
+void DocumentListing::AwaitIndex() {
     if (!helper_.joinable() && !indexLoaded_.load(std::memory_order_acquire)) {
         LoadIndex(); // no helper does
         RemoveStaleTemporaries();
     }
     indexLoaded_.wait(false, std::memory_order_acquire);
+}
+
+std::vector<std::optional<Listing>> DocumentListing::TakeFinished() {
+    AwaitIndex();
     ListCurrentDocument();
     std::vector<std::optional<Listing>> finished(request_.registry.size());
     for (std::size_t i = 0; i < finished.size(); ++i) {
@@ -157,11 +161,7 @@ std::vector<std::optional<Listing>> DocumentListing::TakeFinished() {
 }
 
 std::vector<Listing> DocumentListing::Finish() {
-    if (!helper_.joinable() && !indexLoaded_.load(std::memory_order_acquire)) {
-        LoadIndex(); // no helper did
-        RemoveStaleTemporaries();
-    }
-    indexLoaded_.wait(false, std::memory_order_acquire);
+    AwaitIndex();
     ListEntries();
     if (helper_.joinable()) {
         helper_.join();

@@ -86,6 +86,9 @@ private:
 
     void LoadIndex();
     void RemoveStaleTemporaries();
+    // Returns once the index is loaded and the stale temporaries are gone, doing both on this
+    // thread when there is no helper.
+    void AwaitIndex();
     bool IsCurrentDocument(std::size_t i) const;
     void ListCurrentDocument();
     void ListEntries();
