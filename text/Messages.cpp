@@ -28,6 +28,8 @@ constexpr std::array kCatalogue{
     MessageWords{MessageId::InvalidLabel, "标签不能包含换行符、零字节或 0x1A", ""},
     MessageWords{MessageId::RenameFailed, "重命名失败！", ""},
     MessageWords{MessageId::UnsavedText, "当前内容没有保存到任何标签。要保存为新标签吗？", ""},
+    MessageWords{MessageId::UnsavedLabelEdit, "自动保存已关闭，标签“",
+                 "”的修改还没有保存。要保存吗？"},
     MessageWords{MessageId::TextHoldsHeaders, "这段文本含有以“[#”开头的行，不能保存为一个标签。",
                  ""},
     MessageWords{MessageId::SaveFailed, "保存失败：", "", Insertion::AtEnd},

@@ -35,6 +35,8 @@ enum class MessageId {
     RenameFailed,
     // Saving what the edit box holds
     UnsavedText,      // the edit box holds typed text that belongs to no label
+    UnsavedLabelEdit, // auto-save is off and the label shown was edited; the label goes between
+                      // the quotes
     TextHoldsHeaders, // the text would split into sections: it cannot be kept as one new label
     SaveFailed,       // the path and the system's reason follow the words
     CloseAnyway,      // after a save failed while closing

@@ -32,6 +32,7 @@ constexpr std::array kMessages{
     MessageEntry{MessageId::InvalidLabel, "错误：", MessageStyle::Warning},
     MessageEntry{MessageId::RenameFailed, "", MessageStyle::Plain},
     MessageEntry{MessageId::UnsavedText, "提示：", MessageStyle::YesNoCancelQuestion},
+    MessageEntry{MessageId::UnsavedLabelEdit, "提示：", MessageStyle::YesNoCancelQuestion},
     MessageEntry{MessageId::TextHoldsHeaders, "提示：", MessageStyle::Warning},
     MessageEntry{MessageId::SaveFailed, "错误：", MessageStyle::Warning},
     MessageEntry{MessageId::CloseAnyway, "询问：", MessageStyle::YesNoQuestion,

@@ -135,8 +135,25 @@ LeaveOutcome Workspace::LeaveShownText() {
 }
 
 SaveResult Workspace::AutoSave() {
-    if (!current_.edited || !current_.autoSaveOn || current_.label.empty()) {
+    if (!current_.edited || current_.label.empty()) {
         return SaveResult::NotNeeded;
+    }
+    if (!current_.autoSaveOn) {
+        // Switched off, the edit is still not dropped without a word: the user decides. An
+        // emptied box would save nothing either way.
+        if (parts_.editBox.ReadText().empty()) {
+            return SaveResult::NotNeeded;
+        }
+        switch (ShowMessage(parts_.dialogs, MessageId::UnsavedLabelEdit, current_.label)) {
+        case ui::MessageAnswer::Yes:
+            break;
+        case ui::MessageAnswer::No:
+            current_.edited = false;
+            return SaveResult::NotNeeded;
+        case ui::MessageAnswer::Ok:
+        case ui::MessageAnswer::Cancel:
+            return SaveResult::Cancelled;
+        }
     }
     const SaveResult result = SaveCurrentLabel();
     // An emptied edit box saves nothing and is not retried; a failed or cancelled save is, at the

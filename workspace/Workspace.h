@@ -41,12 +41,12 @@ enum class DocumentKind { New, Opened };
 
 // What came of an attempt to save the edit box's text.
 enum class SaveResult {
-    NotNeeded, // nothing was edited, auto-save is off, there was nothing to save, or the user
-               // chose to keep another program's change over the edit
+    NotNeeded, // nothing was edited, there was nothing to save, or the user chose to let the
+               // edit go (auto-save off) or to keep another program's change over it
     Saved,
     Failed,    // the file could not be written; the user was told, and the text is still there
-    Cancelled, // the user cancelled the prompt for a label, or the question about a section
-               // another program changed
+    Cancelled, // the user cancelled the prompt for a label, the question about an edit with
+               // auto-save off, or the one about a section another program changed
 };
 
 // What came of leaving the text on screen before something else replaces it.
@@ -135,11 +135,13 @@ public:
     // has to stay, the selection goes back to the node it came from and nothing is loaded.
     void HandleTreeSelection();
     // Runs before anything replaces the edit box's text (a selection change, 打开, 新建文档,
-    // 新建标签, 显示整个文件, closing): an edited current label is auto-saved; text typed while
-    // no label was current is offered a label of its own (Yes), dropped (No) or kept (Cancel).
+    // 新建标签, 显示整个文件, closing): an edited current label is auto-saved (AutoSave); text
+    // typed while no label was current is offered a label of its own (Yes), dropped (No) or kept
+    // (Cancel).
     LeaveOutcome LeaveShownText();
-    // Saves the edit box into the current label's section when it was edited and the switch is
-    // on (SaveCurrentLabel). A failed or cancelled save leaves the edit pending.
+    // Saves the edit box into the current label's section when it was edited (SaveCurrentLabel).
+    // With the switch off it asks first: Yes saves, No lets the edit go, Cancel keeps it. A failed
+    // or cancelled save leaves the edit pending.
     SaveResult AutoSave();
     // Writes the edit box into the current label's section. When another program changed the
     // section since this window showed or saved it, asks first: Yes overwrites it, No keeps the

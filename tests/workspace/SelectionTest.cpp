@@ -140,21 +140,65 @@ TEST_F(SelectionTest, EmptiedEditBoxSavesNothingAndClearsTheFlag) {
     EXPECT_FALSE(Edited());
 }
 
-TEST_F(SelectionTest, SwitchOffSavesNothingUntilItIsOnAgain) {
+// With the switch off, leaving an edited label asks whether to save it: nothing typed goes
+// without a word.
+struct SwitchOffCase {
+    const char* name;
+    ui::MessageAnswer answer;
+    Text alphaAfter;
+    Text box;
+    Text label;
+    int selection;
+};
+
+void PrintTo(const SwitchOffCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const SwitchOffCase kSwitchOffCases[] = {
+    {"YesSavesAndLoads", ui::MessageAnswer::Yes,
+     DocumentBytes({{"a", "Xone"}, {"b", "two"}, {"c", "three"}}), "two", "b", 2},
+    {"NoLetsTheEditGoAndLoads", ui::MessageAnswer::No,
+     DocumentBytes({{"a", "one"}, {"b", "two"}, {"c", "three"}}), "two", "b", 2},
+    {"CancelKeepsTheEditAndTheSelection", ui::MessageAnswer::Cancel,
+     DocumentBytes({{"a", "one"}, {"b", "two"}, {"c", "three"}}), "Xone", "a", 1},
+};
+
+class SwitchOffTest : public SelectionTest, public ::testing::WithParamInterface<SwitchOffCase> {};
+
+TEST_P(SwitchOffTest, LeavingAnEditedLabelAsks) {
+    const SwitchOffCase& c = GetParam();
     StartWithLabelA();
     workspace_.SetAutoSaveSwitch(false);
     TypeIntoEditBox("X");
+    dialogs_.ExpectMessage(c.answer);
 
     tree_.Select(2);
 
-    EXPECT_EQ(Alpha(), alphaBytes_);
-    EXPECT_FALSE(Edited()); // what is on screen now is b as loaded
-    EXPECT_EQ(editBox_.ReadText(), "two");
+    EXPECT_EQ(DialogLog(), std::vector<Text>{"message|自动保存已关闭，标签“a”的修改还没有保存。"
+                                             "要保存吗？|提示：|35"});
+    EXPECT_EQ(Alpha(), c.alphaAfter);
+    EXPECT_EQ(editBox_.ReadText(), c.box);
+    EXPECT_EQ(workspace_.CurrentLabel(), c.label);
+    EXPECT_EQ(tree_.Selection(), c.selection);
+    EXPECT_EQ(Edited(), c.selection == 1); // a kept edit is still pending
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SwitchOffTest, ::testing::ValuesIn(kSwitchOffCases), CaseName());
+
+// Nothing is asked when nothing would be lost, and the switch turned on again saves as before.
+TEST_F(SelectionTest, SwitchOffAsksNothingWithoutAnEdit) {
+    StartWithLabelA();
+    workspace_.SetAutoSaveSwitch(false);
+
+    tree_.Select(2);
+    EXPECT_TRUE(DialogLog().empty());
 
     TypeIntoEditBox("Y");
     workspace_.ToggleAutoSave();
     tree_.Select(3); // the label current when the switch came on is the one saved
 
+    EXPECT_TRUE(DialogLog().empty());
     EXPECT_EQ(Alpha(), DocumentBytes({{"a", "one"}, {"b", "Ytwo"}, {"c", "three"}}));
     EXPECT_FALSE(Edited());
 }
@@ -192,12 +236,16 @@ TEST_F(SelectionTest, ArrowKeysLoadEachLabelPassedAndSaveBeforeEachMove) {
     EXPECT_EQ(Alpha(), DocumentBytes({{"a", "kone"}, {"b", "ktwo"}, {"c", "kthree"}}));
 }
 
+enum class Switch { On, Off };
+
 struct CloseCase {
     const char* name;
     int selected;
     Text recordedLabel;
     Text alphaAfter;
-    std::vector<ui::MessageAnswer> answers; // to the question about text of no label
+    std::vector<ui::MessageAnswer> answers; // to the question about the typed text
+    Switch autoSave = Switch::On;
+    CloseOutcome outcome = CloseOutcome::Close;
 };
 
 void PrintTo(const CloseCase& c, std::ostream* os) {
@@ -212,6 +260,20 @@ const CloseCase kCloseCases[] = {
      "old",
      DocumentBytes({{"a", "one"}, {"b", "two"}, {"c", "three"}}),
      {ui::MessageAnswer::No}},
+    // With auto-save off closing asks about the edited label: Yes saves it, Cancel stays open.
+    {"SwitchOffYesSaves",
+     2,
+     "b",
+     DocumentBytes({{"a", "one"}, {"b", "Xtwo"}, {"c", "three"}}),
+     {ui::MessageAnswer::Yes},
+     Switch::Off},
+    {"SwitchOffCancelKeepsTheWindow",
+     2,
+     "old",
+     DocumentBytes({{"a", "one"}, {"b", "two"}, {"c", "three"}}),
+     {ui::MessageAnswer::Cancel},
+     Switch::Off,
+     CloseOutcome::KeepOpen},
 };
 
 class SaveOnCloseTest : public SelectionTest, public ::testing::WithParamInterface<CloseCase> {};
@@ -222,12 +284,13 @@ TEST_P(SaveOnCloseTest, SavesAndRecordsOnlyACurrentLabel) {
     tree_.Select(2);
     tree_.Select(c.selected);
     WriteSettingValue(store::kCurrentLabelSetting, "old");
+    workspace_.SetAutoSaveSwitch(c.autoSave == Switch::On);
     TypeIntoEditBox("X");
     for (ui::MessageAnswer answer : c.answers) {
         dialogs_.ExpectMessage(answer);
     }
 
-    EXPECT_EQ(workspace_.SaveOnClose(), CloseOutcome::Close);
+    EXPECT_EQ(workspace_.SaveOnClose(), c.outcome);
 
     EXPECT_EQ(Setting(store::kCurrentLabelSetting), c.recordedLabel);
     EXPECT_EQ(Alpha(), c.alphaAfter);

@@ -131,4 +131,29 @@ void WorkspaceTest::FocusTree() {
     ASSERT_TRUE(tree_.widget()->hasFocus());
 }
 
+std::vector<Text> WorkspaceTest::DialogLog() const {
+    using quorvel::testing::DialogKind;
+    std::vector<Text> log;
+    for (const quorvel::testing::ShownDialog& shown : dialogs_.Shown()) {
+        switch (shown.kind) {
+        case DialogKind::Message:
+            log.push_back("message|" + shown.text + "|" + shown.title + "|" +
+                          std::to_string(static_cast<int>(shown.style)));
+            break;
+        case DialogKind::Text:
+            log.push_back("ask|" + shown.text + "|" + shown.initialText);
+            break;
+        case DialogKind::OpenFile:
+        case DialogKind::SaveFile:
+            log.push_back("save|" + shown.title + "|" + shown.startDirectory);
+            break;
+        case DialogKind::Font:
+        case DialogKind::Colour: // nothing in the workspace shows them
+            log.push_back(quorvel::testing::DialogKindName(shown.kind));
+            break;
+        }
+    }
+    return log;
+}
+
 } // namespace quorvel::workspace::testing

@@ -63,6 +63,9 @@ protected:
     void FocusTree();
     // The workspace's edited flag.
     bool Edited() const { return workspace_.Current().edited; }
+    // Each dialog shown: "message|text|title|style", "ask|prompt|initial text" or
+    // "save|title|start directory".
+    std::vector<Text> DialogLog() const;
 
     quorvel::testing::TempDir dir_;
     store::Settings settings_{dir_.File("kelmora.ini")};

@@ -34,31 +34,6 @@ void LabelCommandsTest::RightClick(int index) {
     ASSERT_EQ(tree_.Selection(), index);
 }
 
-std::vector<Text> LabelCommandsTest::DialogLog() const {
-    using quorvel::testing::DialogKind;
-    std::vector<Text> log;
-    for (const quorvel::testing::ShownDialog& shown : dialogs_.Shown()) {
-        switch (shown.kind) {
-        case DialogKind::Message:
-            log.push_back("message|" + shown.text + "|" + shown.title + "|" +
-                          std::to_string(static_cast<int>(shown.style)));
-            break;
-        case DialogKind::Text:
-            log.push_back("ask|" + shown.text + "|" + shown.initialText);
-            break;
-        case DialogKind::OpenFile:
-        case DialogKind::SaveFile:
-            log.push_back("save|" + shown.title + "|" + shown.startDirectory);
-            break;
-        case DialogKind::Font:
-        case DialogKind::Colour: // no label command shows them
-            log.push_back(quorvel::testing::DialogKindName(shown.kind));
-            break;
-        }
-    }
-    return log;
-}
-
 std::vector<Text> LabelCommandsTest::Snapshot() const {
     std::vector<Text> state = TreeDump();
     state.push_back("selection " + std::to_string(tree_.Selection()));

@@ -29,9 +29,6 @@ protected:
     // The directory of the documents as the commands hand it to a file dialog.
     Text Folder() const { return dir_.path() + "/"; }
 
-    // Each dialog shown: "message|text|title|style", "ask|prompt|initial text" or
-    // "save|title|start directory".
-    std::vector<Text> DialogLog() const;
     // Everything a command might change: the tree, the selection, the CurrentDocument and the
     // CurrentLabel, the edit box, the edited flag, the captions, the files in the directory (with
     // their bytes) and the settings file.
