@@ -4,6 +4,8 @@
 #include "support/CaseName.h"
 #include "workspace/document_commands/DocumentCommandsFixture.h"
 
+#include <optional>
+
 namespace quorvel::workspace::testing {
 namespace {
 
@@ -37,7 +39,8 @@ struct RestoreCase {
     const char* name;
     std::string_view prefix;
     const char* backupName;
-    bool autoSave;
+    // The answer to the question about the pending edit, asked only with auto-save off.
+    std::optional<ui::MessageAnswer> editAnswer;
     Text labelAfter; // a's text in the file and in the box afterwards
 };
 
@@ -46,10 +49,14 @@ void PrintTo(const RestoreCase& c, std::ostream* os) {
 }
 
 // With the switch on, the pending edit of a goes into the restored file before a is shown again;
-// with it off, the box shows a from the backup and the edit is lost.
+// with it off, the user is asked first: Yes saves it there too, No shows a from the backup.
 const RestoreCase kRestoreCases[] = {
-    {"StartupBackupWithAutoSaveOn", store::kStartupBackupPrefix, "备_alpha.txt", true, "Xone"},
-    {"ManualBackupWithAutoSaveOff", store::kManualBackupPrefix, "手备_alpha.txt", false, "old"},
+    {"StartupBackupWithAutoSaveOn", store::kStartupBackupPrefix, "备_alpha.txt", std::nullopt,
+     "Xone"},
+    {"ManualBackupWithAutoSaveOffNo", store::kManualBackupPrefix, "手备_alpha.txt",
+     ui::MessageAnswer::No, "old"},
+    {"ManualBackupWithAutoSaveOffYes", store::kManualBackupPrefix, "手备_alpha.txt",
+     ui::MessageAnswer::Yes, "Xone"},
 };
 
 class RestoreBackupTest : public DocumentCommandsTest,
@@ -60,16 +67,19 @@ TEST_P(RestoreBackupTest, ReloadsTheSelectedLabelFromTheRestoredFile) {
     StartInAlpha();
     const Text backupBytes = DocumentBytes({{"a", "old"}, {"b", "two"}, {"c", "three"}});
     WriteBytes(PathOf(c.backupName), backupBytes);
-    workspace_.SetAutoSaveSwitch(c.autoSave);
+    workspace_.SetAutoSaveSwitch(!c.editAnswer.has_value());
     TypeIntoEditBox("X");
+    if (c.editAnswer) {
+        dialogs_.ExpectMessage(*c.editAnswer);
+    }
     dialogs_.ExpectMessage(ui::MessageAnswer::Ok);
 
     commands_.RestoreBackup(c.prefix);
 
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0].text, "还原成功");
-    EXPECT_EQ(Messages()[0].title, "信息：");
-    EXPECT_EQ(Messages()[0].style, ui::MessageStyle::Information);
+    ASSERT_EQ(Messages().size(), c.editAnswer ? 2u : 1u);
+    EXPECT_EQ(Messages().back().text, "还原成功");
+    EXPECT_EQ(Messages().back().title, "信息：");
+    EXPECT_EQ(Messages().back().style, ui::MessageStyle::Information);
     EXPECT_EQ(ReadBytes(alpha_),
               DocumentBytes({{"a", c.labelAfter}, {"b", "two"}, {"c", "three"}}));
     EXPECT_EQ(editBox_.ReadText(), c.labelAfter);
