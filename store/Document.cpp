@@ -256,6 +256,7 @@ SectionRead ReadSection(const Path& path, const Text& label) {
     const scan::SectionSpan span = scan::LocateSection(content, at, header.size());
     SectionRead read;
     read.found = true;
+    read.lineBreak = scan::HeaderBreakOf(content, at + header.size());
     // The only copy made: the file's bytes stay where the system keeps them.
     read.text = scan::UpToZeroByte(SectionText(content, span));
     return read;

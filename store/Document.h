@@ -2,6 +2,7 @@
 
 #include "store/FileIo.h"
 #include "text/CodePage.h"
+#include "text/TextOps.h"
 
 #include <cstddef>
 #include <functional>
@@ -51,6 +52,9 @@ std::optional<StampedLabels> ListSmallFileLabels(const Path& path);
 struct SectionRead {
     bool found = false;
     Text text; // up to the first zero byte of the section text
+    // The break that ends the header line, the style new lines of the section take; for a header
+    // on the file's last line without one, the file's first break.
+    text::LineBreak lineBreak = text::LineBreak::CrLf;
 };
 // The text between the label's header line and the break before the next header line; a missing
 // or unreadable file reads as empty and finds nothing.

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,9 @@ public:
 
     // lines: whole lines, the last one unfinished only at the end of the file.
     void Take(std::string_view lines) {
+        if (!firstBreak_) {
+            firstBreak_ = scan::FirstBreakOf(lines);
+        }
         std::size_t from = 0;
         if (stage_ == Stage::Seeking) {
             const std::size_t at =
@@ -35,6 +39,10 @@ public:
                 from += 2;
             } else if (lines.substr(from, 1) == "\n") {
                 from += 1;
+                lineBreak_ = text::LineBreak::Lf;
+            } else {
+                lineBreak_ =
+                    firstBreak_.value_or(text::LineBreak::CrLf); // the header ends the file
             }
             stage_ = Stage::Capturing;
             found_ = true;
@@ -62,6 +70,7 @@ public:
     SectionRead Finish() {
         SectionRead read;
         read.found = found_;
+        read.lineBreak = lineBreak_;
         if (found_) {
             text_.resize(scan::UpToZeroByte(text_).size());
             read.text = std::move(text_);
@@ -75,6 +84,8 @@ private:
     Text header_;
     Stage stage_ = Stage::Seeking;
     bool found_ = false;
+    std::optional<text::LineBreak> firstBreak_; // the file's first break, once a line has one
+    text::LineBreak lineBreak_ = text::LineBreak::CrLf;
     Text text_;
 };
 

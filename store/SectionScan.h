@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string.h> // memrchr
 #include <string_view>
 #include <utility>
@@ -103,6 +104,29 @@ inline SectionSpan LocateSection(std::string_view content, std::size_t header,
 inline std::string_view BreakStyleOf(std::string_view content) {
     const bool hasLf = content.find('\n') != npos;
     return hasLf && content.find("\r\n") == npos ? "\n" : "\r\n";
+}
+
+// The break of the first line that has one, CR LF when none has. lines must begin at a line start
+// and end after a break or at the end of the file.
+inline std::optional<text::LineBreak> FirstBreakOf(std::string_view lines) {
+    const std::size_t lf = lines.find('\n');
+    if (lf == npos) {
+        return std::nullopt;
+    }
+    return lf > 0 && lines[lf - 1] == '\r' ? text::LineBreak::CrLf : text::LineBreak::Lf;
+}
+
+// The break ending a header line whose bytes end at headerEnd; when the header is the file's last
+// line and has none, the file's first break.
+inline text::LineBreak HeaderBreakOf(std::string_view content, std::size_t headerEnd) {
+    const std::string_view after = content.substr(headerEnd, 2);
+    if (after == "\r\n") {
+        return text::LineBreak::CrLf;
+    }
+    if (after.starts_with('\n')) {
+        return text::LineBreak::Lf;
+    }
+    return FirstBreakOf(content).value_or(text::LineBreak::CrLf);
 }
 
 inline std::string_view UpToZeroByte(std::string_view bytes) {

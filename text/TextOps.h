@@ -15,6 +15,9 @@ namespace quorvel::text {
 // How a comparison or search treats ASCII letters; chosen by the caller on each call.
 enum class CaseSensitivity { Exact, IgnoreAsciiCase };
 
+// A document's style of line break, which the breaks written into it follow.
+enum class LineBreak { CrLf, Lf };
+
 // Folds only the single-byte ASCII letters; bytes of multi-byte characters stay as they are.
 Text ToAsciiLower(std::string_view value);
 Text ToAsciiUpper(std::string_view value);

@@ -340,6 +340,7 @@ struct EditBox::State {
     std::int32_t writtenStart = 0;
     std::int32_t writtenLength = 0;
     bool wrapping = true;
+    Break newLineBreak = Break::CrLf; // for a text without breaks (SetNewLineBreak)
 
     // A whole-text write replaces the line table itself; the document's notice is not needed.
     int rebuilding = 0;
@@ -530,12 +531,15 @@ void EditBox::State::RebuildFromDocument() {
     CountBreaks();
 }
 
-// CR LF, or LF when every break in the text is LF.
+// LF when every break in the text is LF, CR LF when any is not; without a break, the document's.
 Break EditBox::State::TypedBreak() const {
-    const bool onlyLf = breakCounts[static_cast<std::size_t>(Break::Lf)] > 0 &&
-                        breakCounts[static_cast<std::size_t>(Break::CrLf)] == 0 &&
-                        breakCounts[static_cast<std::size_t>(Break::Cr)] == 0;
-    return onlyLf ? Break::Lf : Break::CrLf;
+    const std::size_t lf = breakCounts[static_cast<std::size_t>(Break::Lf)];
+    const std::size_t others = breakCounts[static_cast<std::size_t>(Break::CrLf)] +
+                               breakCounts[static_cast<std::size_t>(Break::Cr)];
+    if (lf == 0 && others == 0) {
+        return newLineBreak;
+    }
+    return others == 0 ? Break::Lf : Break::CrLf;
 }
 
 Break EditBox::State::NextNewBreak(Break typed) {
@@ -958,6 +962,10 @@ void EditBox::WriteText(std::string_view text) {
     state_->ReplaceAll(text);
     state_->pendingEvent = false;
     emit TextChanged();
+}
+
+void EditBox::SetNewLineBreak(text::LineBreak lineBreak) {
+    state_->newLineBreak = lineBreak == text::LineBreak::Lf ? Break::Lf : Break::CrLf;
 }
 
 std::int32_t EditBox::SelectionStart() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/CodePage.h"
+#include "text/TextOps.h"
 
 #include <QObject>
 #include <cstdint>
@@ -40,6 +41,9 @@ public:
     // text at every change keeps one buffer rather than faulting in a fresh one each time.
     void ReadTextInto(Text& out) const;
     void WriteText(std::string_view text);
+    // The break a line typed or pasted into a text without any break of its own gets: the style
+    // of the document the text belongs to (CR LF until set). A text with breaks gives its own.
+    void SetNewLineBreak(text::LineBreak lineBreak);
 
     // Selection start: the start of the selection, or the caret. Writing v (negative counts as
     // 0) selects from v as many bytes as the selection length last written (0 until one is).

@@ -67,7 +67,7 @@ void Workspace::FollowDiskCopy() {
         return;
     }
     shown_ = SectionOnDisk{current_.document, current_.label, store::PrintOf(section), stamp};
-    ShowText(section.text);
+    ShowText(section.text, section.lineBreak);
 }
 
 void Workspace::RequestRefresh() {

@@ -276,7 +276,7 @@ SectionFound Workspace::ShowSectionRead(const Text& path, const Text& label,
                                         const store::FileStamp& stamp) {
     shown_ = SectionOnDisk{path, label, store::PrintOf(section), stamp};
     if (section.found) {
-        ShowText(section.text);
+        ShowText(section.text, section.lineBreak);
     } else {
         // The text on screen stays, now as this label's: undo stays within what is done to it
         // from here on.
@@ -287,7 +287,8 @@ SectionFound Workspace::ShowSectionRead(const Text& path, const Text& label,
 }
 
 void Workspace::ShowNewLabel(const Text& document, const Text& label) {
-    ShowText(Text());
+    // The lines typed into it break as its header line does.
+    ShowText(Text(), store::ReadSection(document, label).lineBreak);
     SetCurrentLabel(label);
     shown_ = SectionOnDisk{document, label, store::PrintOfText({}), store::StampOf(document)};
 }
@@ -299,7 +300,8 @@ void Workspace::RenameCurrentLabel(const Text& name) {
     SetCurrentLabel(name);
 }
 
-void Workspace::ShowText(const Text& text) {
+void Workspace::ShowText(const Text& text, text::LineBreak lineBreak) {
+    parts_.editBox.SetNewLineBreak(lineBreak);
     parts_.editBox.WriteText(text);
     parts_.recorder.MarkShownText();
     // A write while the box has the focus reports an edit; this one is the program's.

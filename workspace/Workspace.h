@@ -175,8 +175,9 @@ public:
     // the current label writes into it without comparing.
     void ForgetDiskCopy(const Text& document);
     // Replaces the edit box's text with one the program shows (a section, a whole file, an empty
-    // box): nothing in it is an edit of the user's.
-    void ShowText(const Text& text);
+    // box): nothing in it is an edit of the user's. Lines typed into a text without breaks take
+    // lineBreak: a section's style, else CR LF as in a new file.
+    void ShowText(const Text& text, text::LineBreak lineBreak = text::LineBreak::CrLf);
 
     // A selection change made by the program, with the guard held around it.
     void SelectGuarded(int index);

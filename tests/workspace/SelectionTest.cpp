@@ -3,6 +3,7 @@
 #include "text/Words.h"
 #include "workspace/WorkspaceFixture.h"
 
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeView>
 
@@ -51,6 +52,31 @@ TEST_F(SelectionTest, SwitchingLabelsSavesTheEditedOne) {
     EXPECT_EQ(workspace_.CurrentLabel(), "b");
     EXPECT_EQ(editBox_.ReadText(), "two");
     EXPECT_EQ(captions_.size(), 1u); // the same document: the caption stays
+}
+
+// A line typed into a label without breaks of its own breaks as the label's header line does,
+// so a document written with LF alone stays so.
+TEST_F(SelectionTest, TypedLinesBreakAsTheirDocumentDoes) {
+    const Text lf = dir_.File("lf.txt");
+    quorvel::testing::WriteBytes(lf, "[#p]\nP1\n[#q]\nQ1\n");
+    Register({alpha_, beta_, lf});
+    workspace_.BuildTree();
+    ASSERT_EQ(tree_.NodeText(7), "p");
+    const auto typeLine = [this](const char* keys) {
+        TypeIntoEditBox(keys);
+        editBox_.widget()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(editBox_.widget(), Qt::Key_Return);
+        FocusTree();
+    };
+
+    tree_.Select(7);
+    typeLine("X");
+    tree_.Select(1); // a of alpha, whose breaks are CR LF
+    typeLine("Y");
+    tree_.Select(2);
+
+    EXPECT_EQ(quorvel::testing::ReadBytes(lf), "[#p]\nX\nP1\n[#q]\nQ1\n");
+    EXPECT_EQ(Alpha(), DocumentBytes({{"a", "Y\r\none"}, {"b", "two"}, {"c", "three"}}));
 }
 
 TEST_F(SelectionTest, MovingToAnotherDocumentSavesIntoTheOneLeft) {

@@ -25,6 +25,7 @@ void ExpectSameAsSeparateReads(const std::string& path, const Text& label,
         EXPECT_EQ(both.labels, labels) << context << " chunk " << chunk;
         EXPECT_EQ(both.section.found, section.found) << context << " chunk " << chunk;
         EXPECT_EQ(both.section.text, section.text) << context << " chunk " << chunk;
+        EXPECT_EQ(both.section.lineBreak, section.lineBreak) << context << " chunk " << chunk;
     }
 }
 
@@ -47,6 +48,7 @@ const OnePassCase kCases[] = {
     {"BlankLineSection", "[#a]\n\n[#b]\ntwo", "a"},
     {"CrLineSection", "[#a]\r\n\r\n[#b]\r\ntwo", "a"},
     {"HeaderAtEndWithoutBreak", "[#a]\r\none\r\n[#b]", "b"},
+    {"LfHeaderAtEndWithoutBreak", "[#a]\none\r\ntwo\n[#b]", "b"},
     {"Missing", "[#a]\r\none", "b"},
     {"OnlyOtherCase", "[#A]\r\none", "a"},
     {"HeaderQuotedInsideALine", "[#a]\r\nsee [#b]\r\n[#b]\r\nreal", "b"},

@@ -71,6 +71,28 @@ TEST_F(ReadDocument, MissingFileReadsAsEmpty) {
     EXPECT_FALSE(Exists());
 }
 
+// The break of a section's header line is the one lines typed into it take; a header ending the
+// file without one takes the file's first break.
+TEST_F(ReadDocument, SectionTakesTheBreakOfItsHeaderLine) {
+    using text::LineBreak;
+    const struct {
+        const char* bytes;
+        const char* label;
+        LineBreak expected;
+    } cases[] = {
+        {"[#a]\none\n[#b]\ntwo", "a", LineBreak::Lf},
+        {"[#a]\r\none", "a", LineBreak::CrLf},
+        {"[#a]\none\r\n[#b]\r\ntwo", "a", LineBreak::Lf}, // mixed: the header's own
+        {"[#a]\none\r\n[#b]", "b", LineBreak::Lf},
+        {"[#a]", "a", LineBreak::CrLf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        WriteBytes(path_, c.bytes);
+        EXPECT_EQ(store::ReadSection(path_, c.label).lineBreak, c.expected);
+    }
+}
+
 TEST_F(ReadDocument, WholeDocumentStopsAtZeroByte) {
     WriteBytes(path_, "intro\r\n[#a]\r\none\0[#b]\r\n"s);
     EXPECT_EQ(store::ReadWholeDocument(path_), "intro\r\n[#a]\r\none");

@@ -125,6 +125,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BreakTest,
     ::testing::Values(
         BreakCase{"EnterInEmptyText", "", 0, kEnter, "\r\n"},
+        // A text without breaks takes its document's style.
+        BreakCase{"EnterInOneLineOfLfDocument", "ab", 2,
+                  [](EditBoxFixture& f) {
+                      f.box_.SetNewLineBreak(text::LineBreak::Lf);
+                      f.Key(Qt::Key_Return);
+                  },
+                  "ab\n"},
+        BreakCase{"LfDocumentStyleYieldsToTheTextsOwn", "a\r\nb", 4,
+                  [](EditBoxFixture& f) {
+                      f.box_.SetNewLineBreak(text::LineBreak::Lf);
+                      f.Key(Qt::Key_Return);
+                  },
+                  "a\r\nb\r\n"},
         BreakCase{"EnterInLfText", "a\nb", 3, kEnter, "a\nb\n"},
         BreakCase{"EnterInCrLfText", "a\r\nb", 4, kEnter, "a\r\nb\r\n"},
         BreakCase{"EnterInCrText", "a\rb", 1, kEnter, "a\r\n\rb"},

@@ -1,6 +1,8 @@
 #include "support/CaseName.h"
 #include "workspace/label_commands/LabelCommandsFixture.h"
 
+#include <QPlainTextEdit>
+#include <QTest>
 #include <cstdio>
 
 namespace quorvel::workspace::testing {
@@ -57,6 +59,23 @@ TEST_P(NewLabelTest, AppendsTheHeaderAndSelectsItsNode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NewLabelTest, ::testing::ValuesIn(kNewLabelCases), CaseName());
+
+// In a document written with LF alone, the new label and the lines typed into it keep to LF.
+TEST_F(LabelCommandsTest, NewLabelInAnLfDocumentTakesItsBreaks) {
+    quorvel::testing::WriteBytes(alpha_, "[#a]\none\n[#b]\ntwo\n");
+    Start(1);
+    dialogs_.ExpectText("n");
+    commands_.NewLabel();
+    ASSERT_EQ(workspace_.CurrentLabel(), "n");
+
+    TypeIntoEditBox("X");
+    editBox_.widget()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(editBox_.widget(), Qt::Key_Return);
+    TypeIntoEditBox("Y");
+    tree_.Select(2);
+
+    EXPECT_EQ(Alpha(), "[#a]\none\n[#b]\ntwo\n[#n]\nX\nY");
+}
 
 TEST_F(LabelCommandsTest, NewLabelWithAnExistingNameChangesNothingButTheAutoSave) {
     Start(1);
