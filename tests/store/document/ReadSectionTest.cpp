@@ -80,11 +80,11 @@ TEST_F(ReadDocument, SectionTakesTheBreakOfItsHeaderLine) {
         const char* label;
         LineBreak expected;
     } cases[] = {
-        {"[#a]\none\n[#b]\ntwo", "a", LineBreak::Lf},
-        {"[#a]\r\none", "a", LineBreak::CrLf},
+        {"[#a]\none\n[#b]\ntwo", "a", LineBreak::Lf},     // LF
+        {"[#a]\r\none", "a", LineBreak::CrLf},            // CR LF
         {"[#a]\none\r\n[#b]\r\ntwo", "a", LineBreak::Lf}, // mixed: the header's own
-        {"[#a]\none\r\n[#b]", "b", LineBreak::Lf},
-        {"[#a]", "a", LineBreak::CrLf},
+        {"[#a]\none\r\n[#b]", "b", LineBreak::Lf},        // the file's first break
+        {"[#a]", "a", LineBreak::CrLf},                   // no break at all
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
