@@ -41,7 +41,7 @@ public:
     // text at every change keeps one buffer rather than faulting in a fresh one each time.
     void ReadTextInto(Text& out) const;
     void WriteText(std::string_view text);
-    // The break a line typed or pasted into a text without any break of its own gets: the style
+    // The break a line typed into a text without any break of its own gets: the style
     // of the document the text belongs to (CR LF until set). A text with breaks gives its own.
     void SetNewLineBreak(text::LineBreak lineBreak);
 
