@@ -964,6 +964,10 @@ void EditBox::WriteText(std::string_view text) {
     emit TextChanged();
 }
 
+bool EditBox::IsEmpty() const {
+    return state_->widget->document()->isEmpty();
+}
+
 void EditBox::SetNewLineBreak(text::LineBreak lineBreak) {
     state_->newLineBreak = lineBreak == text::LineBreak::Lf ? Break::Lf : Break::CrLf;
 }

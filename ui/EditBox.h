@@ -40,6 +40,8 @@ public:
     // The whole text into out, in out's own buffer when it has room: a caller reading a large
     // text at every change keeps one buffer rather than faulting in a fresh one each time.
     void ReadTextInto(Text& out) const;
+    // Whether the text is empty, without copying it.
+    bool IsEmpty() const;
     void WriteText(std::string_view text);
     // The break a line typed into a text without any break of its own gets: the style
     // of the document the text belongs to (CR LF until set). A text with breaks gives its own.

@@ -112,7 +112,7 @@ void LabelCommands::SaveLabel() {
 }
 
 void LabelCommands::SaveLabelToDocument() {
-    if (workspace_.EditBox().ReadText().empty()) {
+    if (workspace_.EditBox().IsEmpty()) {
         ShowMessage(dialogs_, MessageId::NoTextToSave);
         return;
     }

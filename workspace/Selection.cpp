@@ -96,7 +96,7 @@ void Workspace::LoadNode(int index) {
 
 // Empty text is no loss: an emptied box or a box cleared by 新建文档 is never asked about.
 bool Workspace::HoldsUnlabelledEdit() const {
-    return current_.edited && current_.label.empty() && !parts_.editBox.ReadText().empty();
+    return current_.edited && current_.label.empty() && !parts_.editBox.IsEmpty();
 }
 
 LeaveOutcome Workspace::LeaveShownText() {
@@ -141,7 +141,7 @@ SaveResult Workspace::AutoSave() {
     if (!current_.autoSaveOn) {
         // Switched off, the edit is still not dropped without a word: the user decides. An
         // emptied box would save nothing either way.
-        if (parts_.editBox.ReadText().empty()) {
+        if (parts_.editBox.IsEmpty()) {
             return SaveResult::NotNeeded;
         }
         switch (ShowMessage(parts_.dialogs, MessageId::UnsavedLabelEdit, current_.label)) {

@@ -188,6 +188,16 @@ TEST_F(EditBoxTextTest, TextsWrittenOverEachOtherReadBack) {
     }
 }
 
+// Only a text without a single byte is empty: a lone break is text to keep.
+TEST_F(EditBoxTextTest, IsEmptyOnlyWithoutAnyByte) {
+    for (const char* text : {"\n", "\r", "\r\n", "a"}) {
+        Start(text);
+        EXPECT_FALSE(box_.IsEmpty()) << text;
+    }
+    Start("");
+    EXPECT_TRUE(box_.IsEmpty());
+}
+
 TEST_F(EditBoxTextTest, PasteKeepsThePastedBreaksAndBytes) {
     Start("a\r\nb");
     PlaceCaret(4);
