@@ -17,7 +17,8 @@
 //  - a label's header is a line that consists of "[#" label "]"; the first such line counts;
 //  - a section's text runs from after its header line's break to the break before the next line
 //    that begins with "[#", or to the end of the file;
-//  - new breaks are LF in a file whose breaks are all LF, CR LF everywhere else.
+//  - new breaks are LF in a file whose breaks are all LF, CR LF everywhere else; a section
+//    appended after a last line that ends in a lone CR is set off by CR LF, keeping that line.
 namespace quorvel::fuzz::model {
 
 struct Document {
@@ -190,7 +191,12 @@ inline store::SaveOutcome SaveSection(Document& doc, std::string_view label, sto
     const std::vector<Line> lines = SplitLines(bytes);
     const auto header = FindHeaderLine(bytes, lines, label, 0, Match::Exact);
     if (!header) {
-        std::string appended = bytes.empty() || bytes.back() != '\n' ? lineBreak : "";
+        std::string appended;
+        if (bytes.ends_with('\r')) {
+            appended = "\r\n"; // an LF would join the last line's CR into its break
+        } else if (!bytes.ends_with('\n')) {
+            appended = lineBreak;
+        }
         appended += section;
         appended += lineBreak;
         doc.bytes += appended;

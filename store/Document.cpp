@@ -151,11 +151,16 @@ SaveOutcome CreateDocument(FileLock& lock, std::string_view header, SaveMode mod
 }
 
 // Adds the section at the end of the file, on a line of its own and followed by a break.
+// After a last line ending in a lone CR the break is CR LF whatever the file's style: an LF
+// would join that CR into a break, cutting it from the line and perhaps turning the line into a
+// header that hides the new section.
 SaveOutcome AppendSection(FileLock& lock, std::string_view content, std::string_view header,
                           SaveMode mode, std::string_view text) {
     const std::string_view lineBreak = scan::BreakStyleOf(content);
     Text added;
-    if (!content.ends_with('\n')) {
+    if (content.ends_with('\r')) {
+        added.append("\r\n");
+    } else if (!content.ends_with('\n')) {
         added.append(lineBreak);
     }
     added.append(header);

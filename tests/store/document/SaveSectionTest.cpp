@@ -67,6 +67,9 @@ const SaveCase kSaveCases[] = {
      "[#x]\none\r\n[#a]\r\nt\r\n"},
     {"AppendAfterLoneCr", "[#a]\r", "a", kSave, "t", SaveOutcome::Appended,
      "[#a]\r\r\n[#a]\r\nt\r\n"},
+    // An LF there would make "[#a]\r" a header line that hides the appended section.
+    {"AppendAfterLoneCrInLfFile", "[#x]\n[#a]\r", "a", kSave, "t", SaveOutcome::Appended,
+     "[#x]\n[#a]\r\r\n[#a]\nt\n"},
     {"OtherCaseIsAnotherLabel", "[#A]\r\nupper", "a", kSave, "low", SaveOutcome::Appended,
      "[#A]\r\nupper\r\n[#a]\r\nlow\r\n"},
     {"AppendLabelHoldingHeaderOpen", "[#x]\r\none", "y[#z", kSave, "t", SaveOutcome::Appended,
