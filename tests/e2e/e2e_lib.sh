@@ -59,15 +59,31 @@ stop_started() {
     [ -n "$wm" ] && kill "$wm" 2>/dev/null
 }
 
+wm_exited() { ! kill -0 "$wm" 2>/dev/null; }
+wm_running() { wmctrl -m || wm_exited; }
+
+# Starts the window manager and waits until it runs. A window manager that cannot open the
+# display yet (a busy machine's server still starting up) is started again.
+start_window_manager() {
+    local work=$1 try
+    for ((try = 0; try < 5; ++try)); do
+        openbox --sm-disable >"$work/openbox.log" 2>&1 &
+        wm=$!
+        if wait_for 15 wm_running && ! wm_exited; then
+            return 0
+        fi
+        sleep 1
+    done
+    fail "the window manager did not start: $(cat "$work/openbox.log" "$work/xvfb.log" 2>/dev/null)"
+}
+
 # Starts the window manager, then the program copied into $1 with the arguments after it (its
 # search path $program_path when set); waits for the window titled $title and activates it.
 start_program() {
     local work=$1
     shift
     trap stop_started EXIT # nothing started here outlives the display
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    wm=$!
-    wait_for 15 wmctrl -m || fail "the window manager did not start: $(cat "$work/openbox.log")"
+    start_window_manager "$work"
 
     PATH="${program_path:-$PATH}" QT_QPA_PLATFORM=xcb QUORVEL_CODEPAGE=utf-8 \
         XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
@@ -139,7 +155,7 @@ run_in_display() {
         shots=$(cd "$shots" && pwd)
     fi
     timeout 120 xvfb-run -a -e "$work/xvfb.log" -f "$work/Xauthority" \
-        -s "-screen 0 1024x768x24" bash "$script" --drive "$work" "$shots"
+        -s "-screen 0 1024x768x24 -noreset" bash "$script" --drive "$work" "$shots"
     status=$?
     [ "$status" -ne 124 ] || fail "the run took longer than 120 seconds"
     [ "$status" -eq 0 ] || exit 1
