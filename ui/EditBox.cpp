@@ -328,6 +328,26 @@ void KeepFirstScreenShaped(const QTextDocument& document) {
     }
 }
 
+// Qt's default wrapping breaks a line at a word boundary and, in a run of text without one,
+// looks over the rest of the run again for every screen line it fills: a line of 400,000 digits,
+// an encrypted label of 200 KB, took 18 s to lay out. Breaking anywhere is linear. A text
+// holding a run longer than this wraps anywhere; no screen line could hold such a run whole.
+constexpr std::size_t kLongestRunForWordWrap = 4096;
+
+// Whether the bytes hold a run of printable ASCII without a space longer than the bound. Any
+// other byte (a space, a break, a byte of a Chinese character) lets the line break there.
+bool HasUnbreakableRun(std::string_view bytes) {
+    std::size_t run = 0;
+    for (const char c : bytes) {
+        const bool joins = c > ' ' && c < '\x7f';
+        run = joins ? run + 1 : 0;
+        if (run > kLongestRunForWordWrap) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 struct EditBox::State {
@@ -371,6 +391,8 @@ struct EditBox::State {
     bool ReplaceChangedLines(std::string_view text);
     void ReplaceSelected(const Text& text, UndoFlag undo);
     void InsertClipboardText(const QString& text);
+    void WrapAnywhere();
+    void WrapAtWords();
     int LinesOf(const QTextBlock& block) const;
     bool FitsOnOneLine(const QTextBlock& block) const;
 
@@ -714,6 +736,9 @@ void EditBox::State::SelectBytes(std::size_t anchor, std::size_t position, bool 
 // Replaces the cursor's selection with bytes; the cursor ends after them. The block separators
 // Qt makes of the decoded text get the breaks the bytes had.
 void EditBox::State::InsertBytes(QTextCursor& cursor, std::string_view bytes) {
+    if (HasUnbreakableRun(bytes)) {
+        WrapAnywhere();
+    }
     insertedBreaks = BreaksOf(bytes);
     nextInsertedBreak = 0;
     cursor.insertText(DecodeForDisplay(bytes));
@@ -733,10 +758,19 @@ void EditBox::State::ReplaceAll(std::string_view text) {
             widget->ensureCursorVisible();
             return;
         }
+        // The wrapping changes while the text that can afford it is shown: a run too long for
+        // word wrapping is never laid out with it.
+        const bool unbreakable = HasUnbreakableRun(text);
+        if (unbreakable) {
+            WrapAnywhere();
+        }
         ++rebuilding;
         widget->setPlainText(DecodeForDisplay(text));
         KeepFirstScreenShaped(*document);
         --rebuilding;
+        if (!unbreakable) {
+            WrapAtWords();
+        }
         AssignLines(text, lines);
         if (static_cast<int>(lines.size()) != document->blockCount()) {
             RebuildFromDocument();
@@ -799,6 +833,10 @@ bool EditBox::State::ReplaceChangedLines(std::string_view text) {
     cursor.setPosition(documentPosition(before.size() - tail), QTextCursor::KeepAnchor);
     const QString inserted = after.mid(head, after.size() - head - tail);
 
+    // The kept lines were shown wrapping as they do; only the new middle can need more.
+    if (HasUnbreakableRun(middle)) {
+        WrapAnywhere();
+    }
     // The write stays out of the box's own undo buffer and leaves it empty.
     document->setUndoRedoEnabled(false);
     ++rebuilding;
@@ -860,6 +898,19 @@ void EditBox::State::InsertClipboardText(const QString& text) {
     InsertBytes(cursor, EncodeFromDisplay(text));
     widget->setTextCursor(cursor);
     widget->ensureCursorVisible();
+}
+
+// A change of wrapping lays the whole text out again, so each is made only when it changes.
+void EditBox::State::WrapAnywhere() {
+    if (widget->wordWrapMode() != QTextOption::WrapAnywhere) {
+        widget->setWordWrapMode(QTextOption::WrapAnywhere);
+    }
+}
+
+void EditBox::State::WrapAtWords() {
+    if (widget->wordWrapMode() != QTextOption::WrapAtWordBoundaryOrAnywhere) {
+        widget->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    }
 }
 
 // True when the block is a line of plain ASCII that ends well before the right edge, the common

@@ -274,6 +274,53 @@ TEST_F(EditBoxTextTest, AWriteReplacesOnlyTheText) {
     EXPECT_EQ(box_.ReadText(), "two\r\nthree");
 }
 
+// A run of text too long to break at a word boundary makes the box wrap anywhere, however it
+// comes in: Qt's word wrapping lays such a run out in time that grows with its square (an
+// encrypted label of 2 MB froze the window for minutes). A text without one wraps at words again.
+TEST_F(EditBoxTextTest, AnUnbreakableRunWrapsAnywhere) {
+    constexpr auto kWords = QTextOption::WrapAtWordBoundaryOrAnywhere;
+    constexpr auto kAnywhere = QTextOption::WrapAnywhere;
+    const std::string longRun(4097, '7');
+    std::string chinese;
+    for (int i = 0; i < 5000; ++i) {
+        chinese += "\xE4\xB8\xAD";
+    }
+    std::string wordLines;
+    while (wordLines.size() < 30000) {
+        wordLines += "some words on a line\r\n";
+    }
+    const std::function<void()> steps[] = {
+        [&] { Start("short words"); },
+        [&] { Start(std::string(4096, '7')); },
+        [&] { Start(longRun); },
+        [&] { Start(chinese); },
+        [&] { Start("a " + longRun.substr(1)); },
+        [&] {
+            QApplication::clipboard()->setText(QString::fromStdString(longRun));
+            box_.PasteFromClipboard();
+        },
+        [&] { Start(wordLines + "x\r\n" + wordLines); },
+        // Only the middle is written here; the lines around it are kept.
+        [&] { box_.WriteText(wordLines + longRun + "\r\n" + wordLines); },
+        [&] {
+            Start("plain");
+            box_.SelectRange(0, 0);
+            box_.ReplaceSelection(longRun, UndoFlag::Undoable);
+        },
+    };
+    const QTextOption::WrapMode expected[] = {kWords, kWords,    kAnywhere, kWords,   kWords,
+                                              kAnywhere, kWords, kAnywhere, kAnywhere};
+    static_assert(std::size(steps) == std::size(expected));
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        steps[i]();
+        EXPECT_EQ(Edit()->wordWrapMode(), expected[i]) << "step " << i;
+    }
+    // Wrapped anywhere, the run still fills several screen lines.
+    Start(longRun);
+    EXPECT_GT(box_.DisplayedLineOf(4096), 0);
+    EXPECT_EQ(box_.ReadText(), longRun);
+}
+
 struct ShapingCase {
     const char* name;
     std::string text;
