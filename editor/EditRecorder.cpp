@@ -76,7 +76,9 @@ void EditRecorder::PutBack() {
     history_.SetRecording(false);
     history_.LendBuffer(readBuffer_);
     editBox_.WriteText(history_.EntryText(position));
-    editBox_.SetSelectionStart(history_.EntryCaret(position));
+    // Only the caret comes back: a selection left from an earlier find would be overwritten
+    // by the next key.
+    editBox_.PlaceCaret(history_.EntryCaret(position));
     history_.SetRecording(true);
 }
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <string_view>
 
 namespace quorvel::editor {
@@ -94,31 +95,48 @@ void FindReplaceWindow::PrefillFindText() {
 
 // The search begins at the byte after the selection start (1-based p + 2), so a match that
 // begins at the selection start is skipped and repeated clicks walk on.
-void FindReplaceWindow::FindNext() {
-    const std::int64_t start = std::int64_t{editBox_.SelectionStart()} + 2;
+bool FindReplaceWindow::SelectNextAfter(std::int32_t from) {
     const std::int64_t found =
-        text::SearchForward(editBox_.ReadText(), FindTextBytes(), start, Sensitivity());
+        text::SearchForward(editBox_.ReadText(), FindTextBytes(), std::int64_t{from} + 2,
+                            Sensitivity());
     if (found < 0) {
-        dialogs_.ShowMessage(text::InterfaceText(kNotFoundText),
-                             text::InterfaceText(kNotFoundTitle), ui::MessageStyle::Information);
-        // The message box belongs to the main window, which gets the focus when it closes; the
-        // user was working here.
-        activateWindow();
-        return;
+        return false;
     }
     editBox_.SetSelectionStart(static_cast<std::int32_t>(found - 1));
     editBox_.SetSelectionLength(static_cast<std::int32_t>(FindTextBytes().size()));
+    return true;
+}
+
+void FindReplaceWindow::ShowNotFound() {
+    dialogs_.ShowMessage(text::InterfaceText(kNotFoundText), text::InterfaceText(kNotFoundTitle),
+                         ui::MessageStyle::Information);
+    // The message box belongs to the main window, which gets the focus when it closes; the user
+    // was working here.
+    activateWindow();
+}
+
+void FindReplaceWindow::FindNext() {
+    if (!SelectNextAfter(editBox_.SelectionStart())) {
+        ShowNotFound();
+    }
 }
 
 void FindReplaceWindow::ReplaceOne() {
-    if (!editBox_.SelectedText().empty()) {
-        editBox_.WriteSelectedText(ui::EncodeFromDisplay(replaceBox_->text()));
-        emit Replaced();
-        // Back onto the last byte written: with FindNext's p + 2 the search begins right after
-        // the replacement.
-        editBox_.SetSelectionStart(editBox_.SelectionStart() - 1);
+    if (editBox_.SelectedText().empty()) {
+        FindNext();
+        return;
     }
-    FindNext();
+    editBox_.WriteSelectedText(ui::EncodeFromDisplay(replaceBox_->text()));
+    emit Replaced();
+    // From the last byte written the search begins right after the replacement.
+    const std::int32_t after = editBox_.SelectionStart();
+    if (SelectNextAfter(std::max(0, after - 1))) {
+        return;
+    }
+    // Nothing is left to replace. No selection stays behind: another click of 替换 would write
+    // over bytes that were never found.
+    editBox_.PlaceCaret(after);
+    ShowNotFound();
 }
 
 void FindReplaceWindow::ReplaceAll() {

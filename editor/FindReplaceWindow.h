@@ -31,7 +31,8 @@ public:
     void PrefillFindText();
     // Selects the next occurrence after the selection start, or says "找不到指定文本".
     void FindNext();
-    // Writes 替换框 over the selection, whatever it holds, then finds the next occurrence.
+    // Writes 替换框 over the selection, whatever it holds, then finds the next occurrence; after
+    // the last one the caret stays after the replacement with nothing selected.
     void ReplaceOne();
     // Every occurrence in the whole text replaced, written back even when there was none.
     void ReplaceAll();
@@ -42,6 +43,10 @@ signals:
     void Replaced();
 
 private:
+    // Selects the next occurrence after the selection start from; false, with the selection as
+    // it was, when there is none.
+    bool SelectNextAfter(std::int32_t from);
+    void ShowNotFound();
     Text FindTextBytes() const;
     text::CaseSensitivity Sensitivity() const;
 

@@ -1046,6 +1046,11 @@ void EditBox::SetSelectionLength(std::int32_t length) {
     state_->SelectBytes(from, to, true);
 }
 
+void EditBox::PlaceCaret(std::int32_t offset) {
+    state_->writtenLength = 0;
+    SetSelectionStart(offset);
+}
+
 Text EditBox::SelectedText() const {
     const QTextCursor cursor = state_->widget->textCursor();
     if (!cursor.hasSelection()) {

@@ -53,6 +53,9 @@ public:
     void SetSelectionStart(std::int32_t start);
     // Writing n selects n bytes from the selection start last written.
     void SetSelectionLength(std::int32_t length);
+    // The caret at a byte offset with nothing selected, scrolled into view: a selection start
+    // written with the length 0, which later writes of the start keep.
+    void PlaceCaret(std::int32_t offset);
 
     // The selected bytes.
     Text SelectedText() const;

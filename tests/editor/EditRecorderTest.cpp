@@ -129,7 +129,9 @@ TEST_F(EditRecorderTest, TypingAfterAnUndoAppendsAtTheEnd) {
     EXPECT_EQ(box_.ReadText(), "abc");
 }
 
-TEST_F(EditRecorderTest, TheRestoredCaretSelectsTheLengthLastWritten) {
+// A find left a selection length written; the caret put back selects nothing, so the next key
+// goes in beside the text rather than over it.
+TEST_F(EditRecorderTest, TheRestoredCaretSelectsNothing) {
     box_.WriteText("0123456789");
     recorder_.SeedHistory();
     FocusBox();
@@ -141,7 +143,11 @@ TEST_F(EditRecorderTest, TheRestoredCaretSelectsTheLengthLastWritten) {
     recorder_.UndoEdit();
     EXPECT_EQ(box_.ReadText(), "012X3456789");
     EXPECT_EQ(box_.SelectionStart(), 4);
-    EXPECT_EQ(box_.SelectedText(), "345");
+    EXPECT_EQ(box_.SelectedText(), "");
+    recorder_.RedoEdit();
+    EXPECT_EQ(box_.SelectedText(), "");
+    Type("Q");
+    EXPECT_EQ(box_.ReadText(), "012XYQ3456789");
 }
 
 // Merged steps leave one write waiting; a plain step, a flush or a newer text settles it, and a

@@ -234,19 +234,25 @@ TEST_F(FindReplaceTest, ReplaceWritesOverAnySelectionThenSelectsTheNextOccurrenc
     EXPECT_EQ(edited_, 0);
 }
 
-// After the last occurrence the message comes, and the selection written back starts at the
-// last byte of the replacement and spans the length last written, that of the text found.
-TEST_F(FindReplaceTest, ReplaceAfterTheLastOccurrenceLeavesTheWrittenSelection) {
+// After the last occurrence the message comes and the caret stays after the replacement with
+// nothing selected, so that clicking 替换 again (as one does, walking through the text) only
+// searches and writes over nothing that was not found. The search went on from right after the
+// replacement, past the "bc" written inside it.
+TEST_F(FindReplaceTest, ReplaceAfterTheLastOccurrenceLeavesTheCaretAfterIt) {
     Open("a-bc--");
     SetFind("bc");
-    SetReplace("XYZ");
+    SetReplace("XbcZ");
     ClickFind();
     ASSERT_EQ(Selected(), Selection(2, "bc"));
     ExpectNotFound();
     ClickReplace();
-    EXPECT_EQ(box_.ReadText(), "a-XYZ--");
-    EXPECT_EQ(Selected(), Selection(4, "Z-"));
+    EXPECT_EQ(box_.ReadText(), "a-XbcZ--");
+    EXPECT_EQ(Selected(), Selection(6, ""));
     CheckNotFoundShown(1);
+    ExpectNotFound();
+    ClickReplace();
+    EXPECT_EQ(box_.ReadText(), "a-XbcZ--");
+    CheckNotFoundShown(2);
     EXPECT_EQ(history_.Count(), 2);
 }
 
