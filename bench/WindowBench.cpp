@@ -19,6 +19,7 @@
 #include "editor/FindReplaceWindow.h"
 #include "store/Document.h"
 #include "store/LabelIndex.h"
+#include "text/Cipher.h"
 #include "text/TextOps.h"
 #include "ui/ByteCodec.h"
 #include "ui/EditBox.h"
@@ -711,6 +712,45 @@ CaseTimes ConvertCase(const Text& text, const std::string& directory, QSize boxS
     return times;
 }
 
+// --- An encrypted label shown ------------------------------------------------------------------
+
+// An encrypted label is one line of digits, several per byte: a run without a word boundary.
+constexpr std::size_t kEncryptedLabelBytes = 50 * 1024;
+constexpr int kEncryptedRuns = 5;
+
+struct EncryptedTimes {
+    std::size_t digits = 0;
+    double write = 0;
+    double wordWrapped = 0;
+};
+
+// The box's write of the digits and the paint that shows them, against a bare QPlainTextEdit of
+// the same size doing the same with Qt's default wrapping at word boundaries.
+EncryptedTimes ShowEncryptedLabel(QSize boxSize) {
+    const Text digits =
+        text::EncryptBytes(MakeNotesText(kEncryptedLabelBytes, 7), "bench password");
+    EncryptedTimes times;
+    times.digits = digits.size();
+    ui::EditBox box;
+    box.widget()->resize(boxSize);
+    ShowAndWait(*box.widget());
+    times.write = Fastest(kEncryptedRuns, [&] {
+        box.WriteText(digits);
+        box.widget()->viewport()->repaint();
+        box.WriteText("");
+    });
+    QPlainTextEdit bare;
+    bare.resize(boxSize);
+    ShowAndWait(bare);
+    const QString shown = ui::DecodeForDisplay(digits);
+    times.wordWrapped = Fastest(kEncryptedRuns, [&] {
+        bare.setPlainText(shown);
+        bare.viewport()->repaint();
+        bare.clear();
+    });
+    return times;
+}
+
 // --- What an activation looks at ----------------------------------------------------------------
 
 // The refresh each activation of the window runs, over the full registry with nothing changed,
@@ -1286,6 +1326,10 @@ int RunBench(BenchParts parts) {
                 Milliseconds(caseTimes.conversion).c_str(), Milliseconds(caseTimes.copy).c_str(),
                 Milliseconds(caseTimes.command).c_str(),
                 Milliseconds(caseTimes.setPlainText).c_str());
+    const EncryptedTimes encrypted = ShowEncryptedLabel(boxSize);
+    Settle();
+    std::printf("encrypted label of %zu digits shown %s, bare word-wrapped %s\n", encrypted.digits,
+                Milliseconds(encrypted.write).c_str(), Milliseconds(encrypted.wordWrapped).c_str());
     const RefreshTimes refresh = RefreshUnchanged(files);
     Settle();
     std::printf("refresh with nothing changed: %s; stat of every document %s\n",
@@ -1336,6 +1380,11 @@ int RunBench(BenchParts parts) {
         Milliseconds(caseTimes.setPlainText) + " (bare setPlainText of the result)",
         Ratio(caseTimes.command / caseTimes.setPlainText), "≤ 1.2 × baseline",
         Met(caseTimes.command <= 1.2 * caseTimes.setPlainText));
+    Row("a 50 KB label encrypted (" + std::to_string(encrypted.digits) +
+            " digits on one line) written to the edit box and painted",
+        Milliseconds(encrypted.write),
+        Milliseconds(encrypted.wordWrapped) + " (bare QPlainTextEdit, wrapping at words)",
+        Ratio(encrypted.write / encrypted.wordWrapped), "< 100 ms", Met(encrypted.write < 0.100));
     Row("refresh at activation, " + std::to_string(files.documents().size()) +
             " documents unchanged",
         Milliseconds(refresh.refresh), Milliseconds(refresh.stats) + " (stat of each file)",
