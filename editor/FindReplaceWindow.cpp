@@ -96,9 +96,8 @@ void FindReplaceWindow::PrefillFindText() {
 // The search begins at the byte after the selection start (1-based p + 2), so a match that
 // begins at the selection start is skipped and repeated clicks walk on.
 bool FindReplaceWindow::SelectNextAfter(std::int32_t from) {
-    const std::int64_t found =
-        text::SearchForward(editBox_.ReadText(), FindTextBytes(), std::int64_t{from} + 2,
-                            Sensitivity());
+    const std::int64_t found = text::SearchForward(editBox_.ReadText(), FindTextBytes(),
+                                                   std::int64_t{from} + 2, Sensitivity());
     if (found < 0) {
         return false;
     }

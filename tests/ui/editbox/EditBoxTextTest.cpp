@@ -308,7 +308,7 @@ TEST_F(EditBoxTextTest, AnUnbreakableRunWrapsAnywhere) {
             box_.ReplaceSelection(longRun, UndoFlag::Undoable);
         },
     };
-    const QTextOption::WrapMode expected[] = {kWords, kWords,    kAnywhere, kWords,   kWords,
+    const QTextOption::WrapMode expected[] = {kWords,    kWords, kAnywhere, kWords,   kWords,
                                               kAnywhere, kWords, kAnywhere, kAnywhere};
     static_assert(std::size(steps) == std::size(expected));
     for (std::size_t i = 0; i < std::size(steps); ++i) {
