@@ -207,8 +207,15 @@ inline store::SaveOutcome SaveSection(Document& doc, std::string_view label, sto
     }
     const auto next = NextHeaderishLine(bytes, lines, *header);
     const std::size_t spanEnd = next ? lines[*next - 1].contentEnd : bytes.size();
+    // The old text from its first zero byte on, which no reader saw, stays.
+    const std::size_t textBegin = lines[*header].next;
+    std::size_t keptFrom = spanEnd;
+    if (spanEnd > textBegin) {
+        const std::size_t zero = bytes.substr(textBegin, spanEnd - textBegin).find('\0');
+        keptFrom = zero == std::string_view::npos ? spanEnd : textBegin + zero;
+    }
     doc.bytes = std::string(bytes.substr(0, lines[*header].start)) + section +
-                std::string(bytes.substr(spanEnd));
+                std::string(bytes.substr(keptFrom));
     return SaveOutcome::Replaced;
 }
 

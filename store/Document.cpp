@@ -325,12 +325,16 @@ SaveOutcome SaveSection(const Path& path, const Text& label, SaveMode mode, cons
     if (IsChangedElsewhere(expected, PrintOfText(SectionText(content, span)), text)) {
         return SaveOutcome::ChangedElsewhere;
     }
-    const IoOutcome written =
-        WritePiecesAtomic(lock, {file->PieceOf(content.substr(0, at)),
-                                 {header},
-                                 {scan::BreakStyleOf(content)},
-                                 {text},
-                                 file->PieceOf(content.substr(span.textEnd))});
+    // A section's text is read up to its first zero byte. What no reader was shown is not the
+    // writer's to drop: the bytes from that zero byte on stay after the new text.
+    const std::size_t zero = SectionText(content, span).find('\0');
+    const std::size_t keptFrom =
+        zero == std::string_view::npos ? span.textEnd : span.textBegin + zero;
+    const IoOutcome written = WritePiecesAtomic(lock, {file->PieceOf(content.substr(0, at)),
+                                                       {header},
+                                                       {scan::BreakStyleOf(content)},
+                                                       {text},
+                                                       file->PieceOf(content.substr(keptFrom))});
     return written == IoOutcome::Done ? SaveOutcome::Replaced : SaveOutcome::WriteFailed;
 }
 

@@ -54,8 +54,9 @@ const std::string kQuoted = "[#a]\r\nsee [#b] here\r\n[#b] too\r\n[#b]\r\ntwo";
 const ChangeCase kChangeCases[] = {
     {"ZeroBytesKeptBySave", kZeros, Save("b", "TWO"),
      "[#a]\r\nx\0y\r\n[#b]\r\nTWO\r\n[#c]\r\nz\0w"s},
+    // c reads as "z": the bytes from its zero byte on were never shown, and stay.
     {"ZeroBytesKeptBySaveOfLast", kZeros, Save("c", "C"),
-     "[#a]\r\nx\0y\r\n[#b]\r\ntwo\r\n[#c]\r\nC"s},
+     "[#a]\r\nx\0y\r\n[#b]\r\ntwo\r\n[#c]\r\nC\0w"s},
     {"ZeroBytesKeptByRename", kZeros, Rename("c", "d"),
      "[#a]\r\nx\0y\r\n[#b]\r\ntwo\r\n[#d]\r\nz\0w"s},
     {"ZeroBytesKeptByDelete", kZeros, Delete("b"), "[#a]\r\nx\0y\r\n[#c]\r\nz\0w"s},

@@ -170,7 +170,7 @@ const ExpectedCase kExpectedCases[] = {
      "[#a]\r\nmine"},
     // A section reads up to its first zero byte; what follows it is not what was seen.
     {"SeenUpToAZeroByte", "[#a]\r\nol\0d\r\n[#b]"s, store::PrintOfText("ol"), "new",
-     SaveOutcome::Replaced, "[#a]\r\nnew\r\n[#b]"},
+     SaveOutcome::Replaced, "[#a]\r\nnew\0d\r\n[#b]"s},
 };
 
 class SaveSectionExpecting : public DocumentTest,
