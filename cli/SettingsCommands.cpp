@@ -132,10 +132,15 @@ Status UnregisterCommand(const Invocation& run) {
 Status ReregisterCommand(const Invocation& run) {
     store::Settings settings(run.arguments[0]);
     const Text& oldPath = run.arguments[1];
+    const Text& newPath = run.arguments[2];
     if (CannotRead(run, settings.path())) {
         return Status::FileError;
     }
-    return ReportRegistry(run, store::RenameRegisteredDocument(settings, oldPath, run.arguments[2]),
+    // As register does: a path is listed once, or the window would show its document twice.
+    if (newPath != oldPath && std::ranges::count(store::EnumerateRegistry(settings), newPath) > 0) {
+        return ReportRegistry(run, store::RegistryOutcome::AlreadyThere, settings.path(), newPath);
+    }
+    return ReportRegistry(run, store::RenameRegisteredDocument(settings, oldPath, newPath),
                           settings.path(), oldPath);
 }
 
