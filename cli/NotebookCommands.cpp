@@ -195,6 +195,10 @@ Status BackupCommand(const Invocation& run) {
     case store::BackupOutcome::Made:
         return Status::Success;
     case store::BackupOutcome::TooSmall:
+        // Nothing was copied from a directory or a FIFO either; that is not a matter of size.
+        if (CannotRead(run, document)) {
+            return Status::FileError;
+        }
         run.console.Complain(store::FileExists(document) ? "no backup made, 4 bytes or less"
                                                          : "no backup made, no such document",
                              document);

@@ -105,6 +105,17 @@ INSTANTIATE_TEST_SUITE_P(
                                  .setUp = [](const TempDir& d) { MakeFifo(d.File("pipe.txt")); },
                                  .arguments = {"backup", "--manual", "{D}/pipe.txt"},
                                  .errHas = "备份失败"},
+                      HazardCase{.name = "startup_backup_of_a_fifo",
+                                 .setUp = [](const TempDir& d) { MakeFifo(d.File("pipe.txt")); },
+                                 .arguments = {"backup", "{D}/pipe.txt"},
+                                 .errHas = "cannot read: {D}/pipe.txt"},
+                      HazardCase{.name = "startup_backup_of_a_folder",
+                                 .setUp =
+                                     [](const TempDir& d) {
+                                         std::filesystem::create_directory(d.File("folder.txt"));
+                                     },
+                                 .arguments = {"backup", "{D}/folder.txt"},
+                                 .errHas = "cannot read: {D}/folder.txt"},
                       HazardCase{
                           .name = "restore_from_a_fifo",
                           .setUp = [](const TempDir& d) { MakeFifo(d.File("手备_doc.txt")); },
