@@ -16,7 +16,8 @@
 //    bytes, except that listing stops at a zero byte or 0x1A and a section's text is cut at one;
 //  - a label's header is a line that consists of "[#" label "]"; the first such line counts;
 //  - a section's text runs from after its header line's break to the break before the next line
-//    that begins with "[#", or to the end of the file;
+//    that begins with "[#", or to the end of the file; a save replaces it up to its first zero
+//    byte, the part a reader sees;
 //  - new breaks are LF in a file whose breaks are all LF, CR LF everywhere else; a section
 //    appended after a last line that ends in a lone CR is set off by CR LF, keeping that line.
 namespace quorvel::fuzz::model {

@@ -76,7 +76,8 @@ SectionPrint PrintOfText(std::string_view text);
 // How SaveSection treats a label, chosen by the caller.
 enum class SaveMode {
     Create, // add an empty section for a new label, refused when the label exists
-    Save,   // replace the section's text, or append the section when it is missing
+    Save,   // replace the section's text (bytes from its first zero byte on, never read, stay),
+            // or append the section when it is missing
 };
 
 // What SaveSection did; the caller decides what to tell the user.
