@@ -32,6 +32,8 @@ constexpr std::array kCatalogue{
                  "”的修改还没有保存。要保存吗？"},
     MessageWords{MessageId::TextHoldsHeaders, "这段文本含有以“[#”开头的行，不能保存为一个标签。",
                  ""},
+    MessageWords{MessageId::ReplaceLabelText, "所选文件中已有标签“",
+                 "”。要用编辑框中的文本替换它的内容吗？"},
     MessageWords{MessageId::SaveFailed, "保存失败：", "", Insertion::AtEnd},
     MessageWords{MessageId::CloseAnyway, "编辑框的内容没有保存，关闭后将会丢失。仍要关闭吗？", ""},
     MessageWords{MessageId::ChangedElsewhere, "标签“",

@@ -38,6 +38,7 @@ enum class MessageId {
     UnsavedLabelEdit, // auto-save is off and the label shown was edited; the label goes between
                       // the quotes
     TextHoldsHeaders, // the text would split into sections: it cannot be kept as one new label
+    ReplaceLabelText, // 另存 names a label the chosen file holds; the label goes between the quotes
     SaveFailed,       // the path and the system's reason follow the words
     CloseAnyway,      // after a save failed while closing
     ChangedElsewhere, // another program changed the section being saved; the label goes between

@@ -116,6 +116,13 @@ void LabelCommands::SaveLabelToDocument() {
         ShowMessage(dialogs_, MessageId::NoTextToSave);
         return;
     }
+    // A line opening a section would split the text in the chosen file, and after
+    // 显示整个文件 copy the current document's labels into it.
+    const Text text = workspace_.EditBox().ReadText();
+    if (store::HoldsHeaderLine(text)) {
+        ShowMessage(dialogs_, MessageId::TextHoldsHeaders);
+        return;
+    }
     // The section is added to the chosen file, which keeps everything else it holds.
     const std::optional<std::string> path = dialogs_.AskSaveFile(
         text::InterfaceText(kSaveLabelAsTitle), store::SplitPath(ActingDocument()).directory,
@@ -135,9 +142,17 @@ void LabelCommands::SaveLabelToDocument() {
         return;
     }
     // The chosen file only receives the section; the workspace does not follow it, but the tree
-    // shows the new label when the file has a node.
-    const Text text = workspace_.EditBox().ReadText();
-    switch (store::SaveSection(*path, *name, store::SaveMode::Save, text)) {
+    // shows the new label when the file has a node. A label the file holds already is replaced
+    // only when the user says so: its text would otherwise go unseen.
+    store::SaveOutcome outcome =
+        store::SaveSection(*path, *name, store::SaveMode::Save, text, store::SectionPrint{});
+    if (outcome == store::SaveOutcome::ChangedElsewhere) {
+        if (ShowMessage(dialogs_, MessageId::ReplaceLabelText, *name) != ui::MessageAnswer::Yes) {
+            return;
+        }
+        outcome = store::SaveSection(*path, *name, store::SaveMode::Save, text);
+    }
+    switch (outcome) {
     case store::SaveOutcome::WriteFailed:
         workspace_.ReportSaveFailure(*path);
         return;
@@ -151,7 +166,7 @@ void LabelCommands::SaveLabelToDocument() {
     case store::SaveOutcome::NothingToSave:
     case store::SaveOutcome::LabelExists:
     case store::SaveOutcome::InvalidLabel:
-    case store::SaveOutcome::ChangedElsewhere: // saved without an expected print
+    case store::SaveOutcome::ChangedElsewhere: // answered above
         return;
     }
 }

@@ -34,6 +34,8 @@ constexpr std::array kMessages{
     MessageEntry{MessageId::UnsavedText, "提示：", MessageStyle::YesNoCancelQuestion},
     MessageEntry{MessageId::UnsavedLabelEdit, "提示：", MessageStyle::YesNoCancelQuestion},
     MessageEntry{MessageId::TextHoldsHeaders, "提示：", MessageStyle::Warning},
+    MessageEntry{MessageId::ReplaceLabelText, "询问：", MessageStyle::YesNoQuestion,
+                 ui::MessageAnswer::No},
     MessageEntry{MessageId::SaveFailed, "错误：", MessageStyle::Warning},
     MessageEntry{MessageId::CloseAnyway, "询问：", MessageStyle::YesNoQuestion,
                  ui::MessageAnswer::No},

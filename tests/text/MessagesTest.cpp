@@ -48,6 +48,8 @@ const WordsCase kWordsCases[] = {
     {"UnsavedText", MessageId::UnsavedText, "当前内容没有保存到任何标签。要保存为新标签吗？"},
     {"UnsavedLabelEdit", MessageId::UnsavedLabelEdit,
      "自动保存已关闭，标签“{}”的修改还没有保存。要保存吗？"},
+    {"ReplaceLabelText", MessageId::ReplaceLabelText,
+     "所选文件中已有标签“{}”。要用编辑框中的文本替换它的内容吗？"},
     {"SaveFailed", MessageId::SaveFailed, "保存失败：{}"},
     {"CloseAnyway", MessageId::CloseAnyway, "编辑框的内容没有保存，关闭后将会丢失。仍要关闭吗？"},
     {"BackupMade", MessageId::BackupMade, "备份成功"},

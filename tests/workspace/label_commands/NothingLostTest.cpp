@@ -279,17 +279,5 @@ TEST_F(LabelCommandsTest, RenameToANameTheDocumentHoldsIsRefused) {
     EXPECT_EQ(Snapshot(), before);
 }
 
-TEST_F(LabelCommandsTest, SaveLabelToDocumentOverAnExistingLabelAddsNoNode) {
-    Start(1);
-    const std::vector<Text> tree = TreeDump();
-    dialogs_.ExpectSaveFile(beta_);
-    dialogs_.ExpectText("x");
-
-    commands_.SaveLabelToDocument();
-
-    EXPECT_EQ(Beta(), DocumentBytes({{"x", "one"}}));
-    EXPECT_EQ(TreeDump(), tree);
-}
-
 } // namespace
 } // namespace quorvel::workspace::testing

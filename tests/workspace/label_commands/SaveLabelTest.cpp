@@ -152,5 +152,60 @@ TEST_F(LabelCommandsTest, SaveLabelToDocumentIntoAWorkspaceDocumentShowsTheNewLa
     EXPECT_EQ(workspace_.CurrentLabel(), "a");
 }
 
+// A label the chosen file holds already keeps its text unless the user says to replace it.
+struct ReplaceCase {
+    const char* name;
+    ui::MessageAnswer answer;
+    Text beta;
+};
+
+void PrintTo(const ReplaceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SaveLabelToDocumentOverALabel : public LabelCommandsTest,
+                                      public ::testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(SaveLabelToDocumentOverALabel, ReplacesItsTextOnlyWhenTheUserSaysSo) {
+    const ReplaceCase& c = GetParam();
+    Start(1);
+    const std::vector<Text> tree = TreeDump();
+    dialogs_.ExpectSaveFile(beta_);
+    dialogs_.ExpectText("x");
+    dialogs_.ExpectMessage(c.answer);
+
+    commands_.SaveLabelToDocument();
+
+    EXPECT_EQ(DialogLog().back(),
+              "message|所选文件中已有标签“x”。要用编辑框中的文本替换它的内容吗？|询问：|" +
+                  std::to_string(static_cast<int>(ui::MessageStyle::YesNoQuestion)));
+    EXPECT_EQ(Beta(), c.beta);
+    EXPECT_EQ(Alpha(), alphaBytes_);
+    EXPECT_EQ(TreeDump(), tree); // no second node of the name
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveLabelToDocumentOverALabel,
+                         ::testing::Values(ReplaceCase{"YesReplaces", ui::MessageAnswer::Yes,
+                                                       DocumentBytes({{"x", "one"}})},
+                                           ReplaceCase{"NoKeepsIt", ui::MessageAnswer::No,
+                                                       DocumentBytes({{"x", "ex"}})}),
+                         CaseName());
+
+// Lines that open sections would split the text in the chosen file; after 显示整个文件 they
+// would copy the document's labels there. Refused before any file is asked for.
+TEST_F(LabelCommandsTest, SaveLabelToDocumentRefusesTextThatOpensSections) {
+    Start(1);
+    editBox_.WriteText("one\r\n[#h]\r\nmore");
+    dialogs_.ExpectMessage(ui::MessageAnswer::Ok);
+
+    commands_.SaveLabelToDocument();
+
+    EXPECT_EQ(DialogLog(), (std::vector<Text>{
+                               "message|这段文本含有以“[#”开头的行，不能保存为一个标签。|提示：|" +
+                               std::to_string(static_cast<int>(ui::MessageStyle::Warning))}));
+    EXPECT_EQ(Beta(), betaBytes_);
+    EXPECT_EQ(Alpha(), alphaBytes_);
+}
+
 } // namespace
 } // namespace quorvel::workspace::testing
