@@ -10,17 +10,18 @@ namespace quorvel::app {
 namespace {
 
 // A candidate is a program of its own or, with program nullptr, a command run in the first
-// installed terminal.
+// installed terminal; the command counts only while the program it runs (needs) is installed.
 struct Candidate {
     const char* program = nullptr;
+    const char* needs = nullptr;
     std::vector<const char*> command;
 };
 
 Candidate Program(const char* name) {
-    return {name, {}};
+    return {name, nullptr, {}};
 }
-Candidate InTerminal(std::vector<const char*> command) {
-    return {nullptr, std::move(command)};
+Candidate InTerminal(const char* needs, std::vector<const char*> command) {
+    return {nullptr, needs, std::move(command)};
 }
 
 // A command that prints and ends would close its terminal before it could be read: the shell
@@ -41,7 +42,7 @@ const std::vector<ToolCandidates>& CandidateTable() {
           Program("qalculate-gtk"), Program("xcalc")}},
         {SystemTool::ProcessManager,
          {Program("gnome-system-monitor"), Program("plasma-systemmonitor"), Program("ksysguard"),
-          Program("xfce4-taskmanager"), InTerminal({"top"})}},
+          Program("xfce4-taskmanager"), InTerminal("top", {"top"})}},
         {SystemTool::ControlPanel,
          {Program("gnome-control-center"), Program("systemsettings"),
           Program("xfce4-settings-manager")}},
@@ -49,11 +50,11 @@ const std::vector<ToolCandidates>& CandidateTable() {
          {Program("x-terminal-emulator"), Program("gnome-terminal"), Program("konsole"),
           Program("xfce4-terminal"), Program("xterm")}},
         {SystemTool::RegistryEditor,
-         {Program("dconf-editor"), InTerminal(HeldOpen("dconf dump /; read -r _"))}},
+         {Program("dconf-editor"), InTerminal("dconf", HeldOpen("dconf dump /; read -r _"))}},
         {SystemTool::DiskCleanup, {Program("baobab"), Program("filelight"), Program("qdirstat")}},
         {SystemTool::DiskCheck,
          {Program("gnome-disks"), Program("partitionmanager"),
-          InTerminal(HeldOpen("df -h; read -r _"))}},
+          InTerminal("df", HeldOpen("df -h; read -r _"))}},
     };
     return table;
 }
@@ -97,6 +98,9 @@ std::optional<ProgramStart> SystemTools::Resolve(SystemTool tool) const {
                     return ProgramStart{std::move(found), {}};
                 }
                 continue;
+            }
+            if (Find(candidate.needs).isEmpty()) {
+                continue; // a terminal would only say the command is missing
             }
             for (const Terminal& terminal : kTerminals) {
                 QString found = Find(terminal.program);

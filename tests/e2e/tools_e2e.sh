@@ -27,8 +27,9 @@ shoot() {
     import -window root "$QUORVEL_E2E_SHOTS/$1.png"
 }
 
-# The stand-ins, one or none per list; xterm is the only terminal.
-stand_ins='galculator gnome-control-center xterm filelight partitionmanager xdg-open'
+# The stand-ins, one or none per list; xterm is the only terminal, and top and dconf are there for
+# the commands it runs.
+stand_ins='galculator gnome-control-center xterm top dconf filelight partitionmanager xdg-open'
 
 install_stand_ins() {
     mkdir -p "$work/bin"
