@@ -74,6 +74,34 @@ constexpr std::array<Terminal, 5> kTerminals{{
     {"xterm", "-e"},
 }};
 
+// How the candidate starts with the programs find locates; nothing when a program it needs is
+// missing.
+template <typename FindProgram>
+std::optional<ProgramStart> StartOf(const Candidate& candidate, const FindProgram& find) {
+    if (candidate.program != nullptr) {
+        QString found = find(candidate.program);
+        if (found.isEmpty()) {
+            return std::nullopt;
+        }
+        return ProgramStart{std::move(found), {}};
+    }
+    if (find(candidate.needs).isEmpty()) {
+        return std::nullopt; // a terminal would only say the command is missing
+    }
+    for (const Terminal& terminal : kTerminals) {
+        QString found = find(terminal.program);
+        if (found.isEmpty()) {
+            continue;
+        }
+        QStringList arguments{QString::fromLatin1(terminal.runOption)};
+        for (const char* word : candidate.command) {
+            arguments.push_back(QString::fromLatin1(word));
+        }
+        return ProgramStart{std::move(found), std::move(arguments)};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void StartDetached(const ProgramStart& start) {
@@ -88,30 +116,14 @@ QString SystemTools::Find(const char* name) const {
 }
 
 std::optional<ProgramStart> SystemTools::Resolve(SystemTool tool) const {
+    const auto find = [this](const char* name) { return Find(name); };
     for (const ToolCandidates& entry : CandidateTable()) {
         if (entry.tool != tool) {
             continue;
         }
         for (const Candidate& candidate : entry.candidates) {
-            if (candidate.program != nullptr) {
-                if (QString found = Find(candidate.program); !found.isEmpty()) {
-                    return ProgramStart{std::move(found), {}};
-                }
-                continue;
-            }
-            if (Find(candidate.needs).isEmpty()) {
-                continue; // a terminal would only say the command is missing
-            }
-            for (const Terminal& terminal : kTerminals) {
-                QString found = Find(terminal.program);
-                if (found.isEmpty()) {
-                    continue;
-                }
-                QStringList arguments{QString::fromLatin1(terminal.runOption)};
-                for (const char* word : candidate.command) {
-                    arguments.push_back(QString::fromLatin1(word));
-                }
-                return ProgramStart{std::move(found), std::move(arguments)};
+            if (std::optional<ProgramStart> start = StartOf(candidate, find)) {
+                return start;
             }
         }
     }
