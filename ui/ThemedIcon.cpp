@@ -1,11 +1,13 @@
 #include "ui/ThemedIcon.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QStyleOption>
 #include <optional>
 
 namespace quorvel::ui {
@@ -16,8 +18,8 @@ constexpr QSize kSmallPicture(16, 16);
 
 // The style's picture, read only at the size asked for. The style's own icon reads each of its
 // sizes (16, 32 and 128 pixels) as it is made, which costs about ten times the one small picture
-// that is drawn; that icon is made only for another size, mode or state (a hovered button, a
-// high-density screen) and gives every answer there.
+// that is drawn; that icon is made only for another size or state (a high-density screen) and
+// gives every answer there.
 //
 // Owns: the small picture and, once needed, the style's icon. Watches the style, which Qt owns.
 class StylePictureEngine final : public QIconEngine {
@@ -30,26 +32,25 @@ public:
         const QPaintDevice* device = painter->device();
         const qreal ratio =
             device != nullptr ? device->devicePixelRatioF() : qApp->devicePixelRatio();
-        if (IsSmallRequest(rect.size() * ratio, mode, state)) {
-            painter->drawPixmap(rect, small_);
+        if (IsSmallRequest(rect.size() * ratio, state)) {
+            painter->drawPixmap(rect, Small(mode));
             return;
         }
         Full().paint(painter, rect, Qt::AlignCenter, mode, state);
     }
 
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return IsSmallRequest(size, mode, state) ? small_.size()
-                                                 : Full().actualSize(size, mode, state);
+        return IsSmallRequest(size, state) ? small_.size() : Full().actualSize(size, mode, state);
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return IsSmallRequest(size, mode, state) ? small_ : Full().pixmap(size, mode, state);
+        return IsSmallRequest(size, state) ? Small(mode) : Full().pixmap(size, mode, state);
     }
 
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
                          qreal scale) override {
-        return IsSmallRequest(size * scale, mode, state) ? small_
-                                                         : Full().pixmap(size, scale, mode, state);
+        return IsSmallRequest(size * scale, state) ? Small(mode)
+                                                   : Full().pixmap(size, scale, mode, state);
     }
 
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
@@ -65,9 +66,21 @@ public:
     }
 
 private:
-    // What the style's icon answers with its 16-pixel picture unchanged.
-    bool IsSmallRequest(QSize devicePixels, QIcon::Mode mode, QIcon::State state) const {
-        return devicePixels == kSmallPicture && mode == QIcon::Normal && state == QIcon::Off;
+    // What the style's icon answers from its 16-pixel picture.
+    static bool IsSmallRequest(QSize devicePixels, QIcon::State state) {
+        return devicePixels == kSmallPicture && state == QIcon::Off;
+    }
+
+    // The 16-pixel picture in a mode. The style's icon has pictures of the normal mode alone and
+    // makes the others from them through the application's style, as this does: the selected
+    // node of the tree, drawn in the first frame, then reads no picture of another size.
+    QPixmap Small(QIcon::Mode mode) const {
+        if (mode == QIcon::Normal) {
+            return small_;
+        }
+        QStyleOption option;
+        option.palette = QGuiApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, small_, &option);
     }
 
     const QIcon& Full() {

@@ -68,7 +68,8 @@ TEST(ThemedIcon, StylesPictureAsTheStylesIconAtEverySizeAndMode) {
         const QIcon expected = style.standardIcon(picture);
         const QIcon icon = ThemedIcon(QStringLiteral("no-such-icon-in-any-theme"), style, picture);
         EXPECT_EQ(icon.availableSizes(), expected.availableSizes());
-        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
+        for (const QIcon::Mode mode :
+             {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
             for (const int size : {12, 16, 24, 32, 48}) {
                 SCOPED_TRACE(size);
                 EXPECT_EQ(icon.actualSize(QSize(size, size), mode),
