@@ -410,13 +410,6 @@ Text FileNameAsText(std::string_view name) {
     return EncodeFromDisplay(DecodeFileNameForDisplay(name));
 }
 
-std::string FileNameFromText(std::string_view text) {
-    if (text::ActiveCodePage() == CodePage::Utf8) {
-        return std::string(text);
-    }
-    return EncodeFileNameFromDisplay(DecodeForDisplay(text));
-}
-
 std::size_t EncodedLength(char32_t codePoint) {
     return text::ActiveCodePage() == CodePage::Gbk ? GbkLength(codePoint) : Utf8Length(codePoint);
 }

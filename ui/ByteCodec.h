@@ -26,11 +26,9 @@ Text EncodeFromDisplay(QStringView text);
 // that is not UTF-8 shows as its glyph and comes back.
 QString DecodeFileNameForDisplay(std::string_view bytes);
 std::string EncodeFileNameFromDisplay(QStringView name);
-// A file name spelt in the active code page, where it is shown among texts (a message, an input
-// box), and a name typed there back as file-system bytes. Both are the bytes themselves in UTF-8
-// mode; in code page 936 a character the other side cannot hold becomes "?".
+// A file name spelt in the active code page, where it is shown among texts (a message): the
+// bytes themselves in UTF-8 mode; in code page 936 a character it cannot hold becomes "?".
 Text FileNameAsText(std::string_view name);
-std::string FileNameFromText(std::string_view text);
 
 // How many bytes EncodeFromDisplay writes for one code point (1 for a replacement glyph or a
 // character that becomes "?").

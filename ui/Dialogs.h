@@ -73,6 +73,12 @@ public:
     std::optional<Text> AskText(const Text& prompt, const Text& initialText) {
         return AskText(prompt, initialText, EntryEcho::Normal);
     }
+    // The same input box for a file name: the name goes in and comes back as the file system's
+    // bytes, shown as the file system spells them (UTF-8) whatever the code page of the texts,
+    // so that what the user leaves as it was keeps its bytes, a name the code page cannot hold
+    // among them.
+    virtual std::optional<std::string> AskFileName(const Text& prompt,
+                                                   const std::string& initialName) = 0;
     // File dialogs with the filter "文本文件(*.txt)" and the default suffix "txt", opened in
     // startDirectory when it is not empty; the chosen path, or nothing on Cancel.
     virtual std::optional<std::string> AskOpenFile(const Text& title,

@@ -172,18 +172,37 @@ MessageAnswer QtDialogs::ShowMessage(const Text& text, const Text& title, Messag
     return MessageAnswer::Ok;
 }
 
-std::optional<Text> QtDialogs::AskText(const Text& prompt, const Text& initialText,
-                                       EntryEcho echo) {
+std::optional<QString> QtDialogs::AskLine(const Text& prompt, const QString& initial,
+                                          EntryEcho echo) {
     QInputDialog dialog(parent_);
     dialog.setWindowTitle(QStringLiteral("Quorvel")); // the program's name, not the executable's
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setTextEchoMode(echo == EntryEcho::Masked ? QLineEdit::Password : QLineEdit::Normal);
     dialog.setLabelText(Decode(prompt));
-    dialog.setTextValue(Decode(initialText));
+    dialog.setTextValue(initial);
     if (ExecReturningFocus(dialog) != QDialog::Accepted) {
         return std::nullopt;
     }
-    return EncodeFromDisplay(dialog.textValue());
+    return dialog.textValue();
+}
+
+std::optional<Text> QtDialogs::AskText(const Text& prompt, const Text& initialText,
+                                       EntryEcho echo) {
+    const std::optional<QString> line = AskLine(prompt, Decode(initialText), echo);
+    if (!line) {
+        return std::nullopt;
+    }
+    return EncodeFromDisplay(*line);
+}
+
+std::optional<std::string> QtDialogs::AskFileName(const Text& prompt,
+                                                  const std::string& initialName) {
+    const std::optional<QString> line =
+        AskLine(prompt, DecodeFileNameForDisplay(initialName), EntryEcho::Normal);
+    if (!line) {
+        return std::nullopt;
+    }
+    return EncodeFileNameFromDisplay(*line);
 }
 
 std::optional<std::string> QtDialogs::AskOpenFile(const Text& title,

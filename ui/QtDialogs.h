@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 class QWidget;
 
@@ -25,6 +26,8 @@ public:
     MessageAnswer ShowMessage(const Text& text, const Text& title, MessageStyle style,
                               MessageAnswer defaultAnswer) override;
     using Dialogs::AskText;
+    std::optional<std::string> AskFileName(const Text& prompt,
+                                           const std::string& initialName) override;
     std::optional<Text> AskText(const Text& prompt, const Text& initialText,
                                 EntryEcho echo) override;
     std::optional<std::string> AskOpenFile(const Text& title,
@@ -36,6 +39,9 @@ public:
     std::optional<ColourValue> AskColour(ColourValue current) override;
 
 private:
+    // The input box: the line as the user left it, or nothing on Cancel.
+    std::optional<QString> AskLine(const Text& prompt, const QString& initial, EntryEcho echo);
+
     QWidget* parent_ = nullptr;
 };
 

@@ -225,13 +225,12 @@ void LabelCommands::RenameLabelNode(int node) {
 
 void LabelCommands::RenameDocumentNode(int node) {
     ui::TreeView& tree = workspace_.Tree();
-    // The input box shows texts: the name goes in and comes back in the file system's spelling.
-    const std::optional<Text> typed = dialogs_.AskText(text::InterfaceText(kNewFileNamePrompt),
-                                                       ui::FileNameAsText(tree.NodeText(node)));
+    const std::optional<std::string> typed =
+        dialogs_.AskFileName(text::InterfaceText(kNewFileNamePrompt), tree.NodeText(node));
     if (!typed) {
         return;
     }
-    const std::string name = ui::FileNameFromText(*typed);
+    const std::string& name = *typed;
     // Raw bytes, not characters: the file system and the settings file see every such byte.
     if (text::HoldsLineBreak(name)) {
         ShowMessage(dialogs_, MessageId::FileNameHasLineBreak);

@@ -177,6 +177,10 @@ public:
         ADD_FAILURE() << "no message box expected";
         return ui::MessageAnswer::No;
     }
+    std::optional<std::string> AskFileName(const Text&, const std::string&) override {
+        ADD_FAILURE() << "no file name expected";
+        return std::nullopt;
+    }
     std::optional<std::string> AskOpenFile(const Text&, const std::string&) override {
         ADD_FAILURE() << "no file dialog expected";
         return std::nullopt;

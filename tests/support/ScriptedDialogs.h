@@ -160,6 +160,11 @@ public:
         shown_.back().echo = echo;
         return Entered(Take(DialogKind::Text));
     }
+    // Shown and answered as any input box; the name and the answer are file-system bytes.
+    std::optional<std::string> AskFileName(const Text& prompt,
+                                           const std::string& initialName) override {
+        return AskText(prompt, initialName);
+    }
 
     std::optional<std::string> AskOpenFile(const Text& title,
                                            const std::string& startDirectory) override {

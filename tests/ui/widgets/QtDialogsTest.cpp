@@ -1,6 +1,7 @@
 #include "ui/QtDialogs.h"
 
 #include "support/CaseName.h"
+#include "support/CodePageScope.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -226,6 +227,32 @@ TEST(QtDialogs, TheInputBoxGivesBackTheBytesOfItsLine) {
     {
         ModalScript script({[](QWidget* widget) { widget->close(); }});
         EXPECT_EQ(dialogs.AskText("name", "kept"), std::nullopt);
+    }
+}
+
+// A file name crosses the input box as the file system spells it, in either code page: the part
+// the user leaves as it was keeps its bytes, those of a name written in GBK (not UTF-8) and a
+// character GBK cannot hold among them, and a character typed after it is written in UTF-8.
+TEST(QtDialogs, TheFileNameBoxGivesBackTheFileSystemsBytes) {
+    const Text gbkName = "\xB1\xCA\xBC\xC7\xD5\x5C";      // a Chinese name in GBK bytes
+    const Text utf8Name = "caf\xC3\xA9 \xF0\x9F\x98\x80"; // café 😀
+    for (const CodePage codePage : {CodePage::Gbk, CodePage::Utf8}) {
+        const quorvel::testing::CodePageScope scope(codePage);
+        for (const Text& name : {gbkName, utf8Name}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "code page " << static_cast<int>(codePage) << ", name " << name);
+            QtDialogs dialogs(nullptr);
+            ModalScript script({[](QWidget* widget) {
+                auto* input = As<QInputDialog>(widget);
+                if (input == nullptr) {
+                    return;
+                }
+                input->setTextValue(input->textValue() + QStringLiteral("新"));
+                input->accept();
+            }});
+            EXPECT_EQ(dialogs.AskFileName("输入新文件名：", name),
+                      std::optional<std::string>(name + "\xE6\x96\xB0"));
+        }
     }
 }
 

@@ -208,8 +208,8 @@ TEST_P(RenameRefusedTest, SaysWhyAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RenameRefusedTest, ::testing::ValuesIn(kRefusedCases), CaseName());
 
-// In code page 936 mode the input box shows the UTF-8 name on disk in the code page, and the name
-// typed there becomes a UTF-8 name on disk again, in the same folder.
+// In code page 936 mode too the input box is given the name's bytes on disk and gives back the
+// file system's bytes, in the same folder.
 TEST_F(LabelCommandsTest, RenameDocumentInCodePage936KeepsTheFileSystemsSpelling) {
     const quorvel::testing::CodePageScope gbk(CodePage::Gbk);
     const Text utf8Old = "\xE4\xB8\xAD"; // 中
@@ -217,13 +217,14 @@ TEST_F(LabelCommandsTest, RenameDocumentInCodePage936KeepsTheFileSystemsSpelling
     std::filesystem::rename(alpha_, oldPath);
     Register({oldPath}); // the registry of code page 936, under its own section name
     Start(0);
-    dialogs_.ExpectText(text::InterfaceText("新")); // typed: GBK bytes
+    const Text utf8New = "\xE6\x96\xB0"; // 新
+    dialogs_.ExpectText(utf8New);
 
     commands_.RenameNode();
 
-    EXPECT_EQ(DialogLog(), std::vector<Text>{"ask|" + text::InterfaceText("输入新文件名：") + "|" +
-                                             text::InterfaceText("中")});
-    const Text newPath = PathOf("\xE6\x96\xB0.txt"); // 新, UTF-8
+    EXPECT_EQ(DialogLog(),
+              std::vector<Text>{"ask|" + text::InterfaceText("输入新文件名：") + "|" + utf8Old});
+    const Text newPath = PathOf(utf8New + ".txt");
     EXPECT_EQ(quorvel::testing::ReadBytes(newPath), alphaBytes_);
     EXPECT_EQ(workspace_.CurrentDocument(), newPath);
     EXPECT_EQ(TreeDump().at(0), "1|\xE6\x96\xB0|1|2");
