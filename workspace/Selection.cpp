@@ -189,6 +189,13 @@ SaveResult Workspace::SaveCurrentLabel() {
     case store::SaveOutcome::CreatedFile:
     case store::SaveOutcome::Appended:
     case store::SaveOutcome::Replaced:
+        if (store::HoldsHeaderLine(text)) {
+            // A line typed as a header opened a section of its own: the label holds the lines
+            // before it, which the box then shows, and the tree shows the new label.
+            FollowDiskCopy();
+            RequestRefresh();
+            return SaveResult::Saved;
+        }
         RememberSaved(text);
         return SaveResult::Saved;
     case store::SaveOutcome::NothingToSave:

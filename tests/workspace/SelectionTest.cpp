@@ -243,6 +243,65 @@ TEST_F(SelectionTest, LabelWithoutSectionKeepsTheTextAndGetsItAppended) {
     EXPECT_EQ(Alpha(), alphaBytes_ + "\r\n[#new]\r\nZone\r\n");
 }
 
+// A header line typed into a label opens a section of its own once the label is saved: the tree
+// shows the new label at once, and a label still current shows only what its section now holds,
+// so that saving it again writes the typed section no second time.
+class TypedHeaderLineTest : public SelectionTest {
+protected:
+    // Types a line "[#d]" and a line "four" after a's text.
+    void TypeHeaderLineIntoA() {
+        StartWithLabelA();
+        ShowWindow();
+        editBox_.widget()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(editBox_.widget(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(editBox_.widget(), Qt::Key_Return);
+        QTest::keyClicks(editBox_.widget(), QStringLiteral("[#d]"));
+        QTest::keyClick(editBox_.widget(), Qt::Key_Return);
+        QTest::keyClicks(editBox_.widget(), QStringLiteral("four"));
+        FocusTree();
+    }
+    std::vector<Text> LabelsOfAlpha() const {
+        std::vector<Text> labels;
+        for (int child = 1; child <= tree_.ChildCount(0); ++child) {
+            labels.push_back(tree_.NodeText(child));
+        }
+        return labels;
+    }
+    const Text split_ =
+        DocumentBytes({{"a", "one"}, {"d", "four"}, {"b", "two"}, {"c", "three"}});
+};
+
+TEST_F(TypedHeaderLineTest, LeavingTheLabelShowsTheNewOneInTheTree) {
+    TypeHeaderLineIntoA();
+
+    tree_.Select(2); // b
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(Alpha(), split_);
+    EXPECT_EQ(LabelsOfAlpha(), (std::vector<Text>{"a", "d", "b", "c"}));
+    EXPECT_EQ(workspace_.CurrentLabel(), "b");
+    EXPECT_EQ(tree_.NodeText(tree_.Selection()), "b");
+    EXPECT_EQ(editBox_.ReadText(), "two");
+}
+
+TEST_F(TypedHeaderLineTest, SavingTheLabelShowsWhatItHoldsNow) {
+    TypeHeaderLineIntoA();
+
+    ASSERT_EQ(workspace_.SaveCurrentLabel(), SaveResult::Saved);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(Alpha(), split_);
+    EXPECT_EQ(editBox_.ReadText(), "one");
+    EXPECT_EQ(LabelsOfAlpha(), (std::vector<Text>{"a", "d", "b", "c"}));
+    EXPECT_EQ(workspace_.CurrentLabel(), "a");
+    EXPECT_EQ(tree_.NodeText(tree_.Selection()), "a");
+
+    TypeIntoEditBox("X");
+    tree_.Select(tree_.Count() - 1); // c
+    EXPECT_EQ(Alpha(), DocumentBytes({{"a", "Xone"}, {"d", "four"}, {"b", "two"}, {"c", "three"}}));
+    EXPECT_EQ(DialogLog(), std::vector<Text>{}); // no question about another program's change
+}
+
 TEST_F(SelectionTest, ArrowKeysLoadEachLabelPassedAndSaveBeforeEachMove) {
     StartWithLabelA();
     struct Step {
