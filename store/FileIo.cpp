@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
@@ -86,16 +87,41 @@ mode_t DefaultFileMode() {
     return 0666 & ~mask;
 }
 
-// Temporary files are named "." + the target's name + "." + six letters or digits (mkostemp).
+// Temporary files are named "." + the target's stem + "." + six letters or digits (mkostemp).
 constexpr std::string_view kTemporarySuffix = ".XXXXXX";
 
-Path TemporaryPattern(const Path& target) {
-    return DirectoryOf(target) + "/." + FileNameOf(target) + Path(kTemporarySuffix);
+// The longest name a folder entry may have (NAME_MAX of Linux file systems).
+constexpr std::size_t kLongestName = 255;
+
+// The stem is the target's name itself, unless the temporary's name would then be too long for
+// the file system: a document named with 248 bytes or more could never be saved. Then it is the
+// name's start and "~" with a hash of the whole name, so that long names sharing their start
+// never take each other's temporaries for stale ones.
+Path TemporaryStem(std::string_view fileName) {
+    if (1 + fileName.size() + kTemporarySuffix.size() <= kLongestName) {
+        return Path(fileName);
+    }
+    std::uint32_t hash = 2166136261U; // FNV-1a: the same on every machine and in every version
+    for (const char c : fileName) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+    }
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    std::string mark = "~";
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        mark += kDigits[(hash >> shift) & 0xFU];
+    }
+    const std::size_t kept = kLongestName - 1 - kTemporarySuffix.size() - mark.size();
+    return Path(fileName.substr(0, kept)) + mark;
 }
 
-bool IsTemporaryOf(std::string_view entry, std::string_view fileName) {
-    if (entry.size() != 1 + fileName.size() + kTemporarySuffix.size() || entry[0] != '.' ||
-        entry.substr(1, fileName.size()) != fileName || entry[1 + fileName.size()] != '.') {
+Path TemporaryPattern(const Path& target) {
+    return DirectoryOf(target) + "/." + TemporaryStem(FileNameOf(target)) + Path(kTemporarySuffix);
+}
+
+// stem: TemporaryStem of the target's name.
+bool IsTemporaryOf(std::string_view entry, std::string_view stem) {
+    if (entry.size() != 1 + stem.size() + kTemporarySuffix.size() || entry[0] != '.' ||
+        entry.substr(1, stem.size()) != stem || entry[1 + stem.size()] != '.') {
         return false;
     }
     for (const char c : entry.substr(entry.size() - 6)) {
@@ -120,10 +146,10 @@ void RemoveTemporariesOf(const Path& target) {
         ::close(directoryFd);
         return;
     }
-    const Path fileName = FileNameOf(target);
+    const Path stem = TemporaryStem(FileNameOf(target));
     std::vector<std::string> stale;
     while (const dirent* entry = ::readdir(directory)) {
-        if (IsTemporaryOf(entry->d_name, fileName)) {
+        if (IsTemporaryOf(entry->d_name, stem)) {
             stale.emplace_back(entry->d_name);
         }
     }
@@ -846,11 +872,12 @@ void RemoveStaleTemporaries(const std::vector<Path>& paths) {
     // Temporaries lie beside the real file, so links are followed first; then the files are
     // grouped by folder, each folder listed once, and a file is cleared only when one of the
     // folder's names is a temporary of it.
-    std::map<Path, std::vector<std::pair<Path, Path>>> byFolder; // folder -> (file name, path)
+    std::map<Path, std::vector<std::pair<Path, Path>>> byFolder; // folder -> (stem, path)
     for (const Path& path : paths) {
         const std::optional<Path> resolved = ResolveLinks(path);
         if (resolved) {
-            byFolder[DirectoryOf(*resolved)].emplace_back(FileNameOf(*resolved), path);
+            byFolder[DirectoryOf(*resolved)].emplace_back(TemporaryStem(FileNameOf(*resolved)),
+                                                          path);
         }
     }
     for (auto& [folder, files] : byFolder) {
@@ -865,11 +892,10 @@ void RemoveStaleTemporaries(const std::vector<Path>& paths) {
             if (name.size() <= 1 + kTemporarySuffix.size() || name[0] != '.') {
                 continue;
             }
-            const Path fileName(name.substr(1, name.size() - 1 - kTemporarySuffix.size()));
-            auto found =
-                std::lower_bound(files.begin(), files.end(), std::make_pair(fileName, Path()));
-            for (; found != files.end() && found->first == fileName; ++found) {
-                if (IsTemporaryOf(name, fileName)) {
+            const Path stem(name.substr(1, name.size() - 1 - kTemporarySuffix.size()));
+            auto found = std::lower_bound(files.begin(), files.end(), std::make_pair(stem, Path()));
+            for (; found != files.end() && found->first == stem; ++found) {
+                if (IsTemporaryOf(name, stem)) {
                     toClear.push_back(found->second);
                 }
             }

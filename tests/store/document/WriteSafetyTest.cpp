@@ -275,6 +275,30 @@ TEST_F(WriteSafety, WriterRemovesOnlyItsOwnDocumentsLeftovers) {
     EXPECT_EQ(Bytes(), "[#a]\r\ntwo");
 }
 
+// A document whose name is as long as a name may be is written like any other: its temporary
+// file takes a shortened name (a name of 248 bytes or more could not be saved before), and no
+// temporary is left behind.
+TEST_F(WriteSafety, LongestFileNamesAreWrittenLikeAnyOther) {
+    for (const std::size_t length : {247U, 248U, 255U}) {
+        SCOPED_TRACE(length);
+        const TempDir dir;
+        const std::string name = std::string(length - 4, 'n') + ".txt";
+        const std::string path = dir.File(name);
+        WriteBytes(path, "[#a]\r\none\r\n[#b]\r\ntwo");
+
+        EXPECT_EQ(store::SaveSection(path, "a", SaveMode::Save, "1"), SaveOutcome::Replaced);
+        EXPECT_EQ(store::SaveSection(path, "c", SaveMode::Save, "3"), SaveOutcome::Appended);
+        EXPECT_EQ(store::RenameLabel(path, "b", "B"), RenameOutcome::Renamed);
+        EXPECT_EQ(store::DeleteSection(path, "c"), DeleteOutcome::Deleted);
+        EXPECT_EQ(ReadBytes(path), "[#a]\r\n1\r\n[#B]\r\ntwo\r\n");
+        std::vector<std::string> entries;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            entries.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(entries, std::vector<std::string>{name});
+    }
+}
+
 // Start-up clears the leftovers of every registered document in one call: each document's own,
 // beside the real file of a document reached through a link too, and nothing of a document that
 // is not in the list, nor a name that only looks alike, a directory or a link.
