@@ -43,6 +43,8 @@ std::string PathWithProblem(const store::Path& path) {
     switch (store::DiagnoseWriteFailure(path)) {
     case store::WriteProblem::LinkLoop:
         return text + ": too many levels of symbolic links";
+    case store::WriteProblem::NameTooLong:
+        return text + ": file name too long";
     case store::WriteProblem::ReadOnly:
         return text + ": read-only file";
     case store::WriteProblem::Locked:

@@ -912,6 +912,9 @@ WriteProblem DiagnoseWriteFailure(const Path& path) {
     if (!resolved) {
         return WriteProblem::LinkLoop;
     }
+    if (FileNameOf(*resolved).size() > kLongestName) {
+        return WriteProblem::NameTooLong;
+    }
     struct stat info {};
     if (::stat(resolved->c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
         (info.st_mode & 0222) == 0) {
@@ -944,6 +947,8 @@ int ErrorNumberOf(WriteProblem problem) {
     switch (problem) {
     case WriteProblem::LinkLoop:
         return ELOOP;
+    case WriteProblem::NameTooLong:
+        return ENAMETOOLONG;
     case WriteProblem::ReadOnly:
     case WriteProblem::NotPermitted:
         return EACCES;

@@ -168,6 +168,7 @@ void RemoveStaleTemporaries(const std::vector<Path>& paths);
 enum class WriteProblem {
     Unknown,
     LinkLoop,           // too many levels of symbolic links
+    NameTooLong,        // a name in the path is longer than the file system allows
     ReadOnly,           // a file without any write bit
     FolderMissing,      // the file's folder is gone (or is no folder)
     ReadOnlyFileSystem, // mounted read-only

@@ -56,8 +56,12 @@ void DocumentCommands::NewDocument() {
     if (workspace_.LeaveShownText() != LeaveOutcome::Left) {
         return;
     }
-    // A failed write still adds the document: it shows as a node whose file is missing.
-    store::WriteFileAtomic(*chosen, {});
+    // A document that could not be made is said so, and gets no node: a node of a file that is
+    // not there could hold nothing.
+    if (store::WriteFileAtomic(*chosen, {}) != store::IoOutcome::Done) {
+        workspace_.ReportSaveFailure(*chosen);
+        return;
+    }
     workspace_.AddDocument(*chosen, DocumentKind::New);
     workspace_.SetCaption(Text(kNewDocumentCaption), workspace_.CurrentDocument());
     workspace_.ShowText(Text());

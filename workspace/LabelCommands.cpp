@@ -24,29 +24,39 @@ namespace {
 
 constexpr std::string_view kDocumentExtension = ".txt";
 
-enum class FileMove { Moved, Refused };
+enum class FileMove {
+    Moved,
+    TargetExists, // refused: the name is taken
+    Failed,       // the system would not rename it (a name too long, a folder not writable)
+};
 
 // Renames a file only when nothing exists at the target: a rename over an existing file would
 // replace it, where the user only meant to give a document a free name.
 FileMove MoveFileWithoutReplacing(const Text& from, const Text& to) {
     // A zero byte would cut the path short and name another file.
     if (from.find('\0') != Text::npos || to.find('\0') != Text::npos) {
-        return FileMove::Refused;
+        return FileMove::Failed;
     }
 #ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return FileMove::Moved;
     }
+    if (errno == EEXIST) {
+        return FileMove::TargetExists;
+    }
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
-        return FileMove::Refused; // the target exists, or the rename itself failed
+        return FileMove::Failed;
     }
 #endif
     // The file system cannot refuse a replacement by itself: look first.
     struct stat target {};
-    if (::lstat(to.c_str(), &target) == 0 || errno != ENOENT) {
-        return FileMove::Refused;
+    if (::lstat(to.c_str(), &target) == 0) {
+        return FileMove::TargetExists;
     }
-    return ::rename(from.c_str(), to.c_str()) == 0 ? FileMove::Moved : FileMove::Refused;
+    if (errno != ENOENT) {
+        return FileMove::Failed;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0 ? FileMove::Moved : FileMove::Failed;
 }
 
 } // namespace
@@ -243,7 +253,13 @@ void LabelCommands::RenameDocumentNode(int node) {
     const int number = tree.ItemValue(node);
     const Text oldPath = workspace_.DocumentPathOf(node);
     const Text newPath = store::SplitPath(oldPath).directory + name + Text(kDocumentExtension);
-    if (MoveFileWithoutReplacing(oldPath, newPath) == FileMove::Refused) {
+    switch (MoveFileWithoutReplacing(oldPath, newPath)) {
+    case FileMove::Moved:
+        break;
+    case FileMove::TargetExists:
+        return; // a name another file has changes nothing
+    case FileMove::Failed:
+        ShowMessage(dialogs_, MessageId::RenameFailed);
         return;
     }
     store::RenameRegisteredDocument(workspace_.Settings(), oldPath, newPath);
@@ -277,8 +293,14 @@ void LabelCommands::DeleteNode() {
     if (ShowMessage(dialogs_, MessageId::ConfirmDeleteLabel, nodeText) != ui::MessageAnswer::Yes) {
         return;
     }
-    if (store::DeleteSection(document, nodeText) != store::DeleteOutcome::Deleted) {
-        return; // the header is not there (or the file could not be written): the node stays
+    switch (store::DeleteSection(document, nodeText)) {
+    case store::DeleteOutcome::Deleted:
+        break;
+    case store::DeleteOutcome::NotFound:
+        return; // the header is not there: the node stays
+    case store::DeleteOutcome::WriteFailed:
+        workspace_.ReportSaveFailure(document);
+        return;
     }
     const bool isCurrentLabel = isCurrentDocument && workspace_.CurrentLabel() == nodeText;
     workspace_.DeleteNodeWithoutWriteBack(selected, isCurrentLabel ? Workspace::PendingEdit::Drop

@@ -37,6 +37,21 @@ TEST_F(LabelCommandsTest, DeleteLabelWhoseHeaderIsGoneLeavesTheTreeAndSaysNothin
     EXPECT_EQ(Snapshot(), before);
 }
 
+TEST_F(LabelCommandsTest, DeleteLabelThatCannotBeWrittenSaysWhyAndKeepsEverything) {
+    Start(2);
+    ASSERT_EQ(::chmod(alpha_.c_str(), 0444), 0);
+    const std::vector<Text> before = Snapshot();
+    dialogs_.ExpectMessage(ui::MessageAnswer::Yes);
+    dialogs_.ExpectMessage(ui::MessageAnswer::Ok);
+
+    commands_.DeleteNode();
+
+    EXPECT_EQ(DialogLog(), (std::vector<Text>{"message|确定删除标签“b”吗？|信息：|36",
+                                              "message|保存失败：" + alpha_ + "\n" +
+                                                  std::strerror(EACCES) + "|错误：|48"}));
+    EXPECT_EQ(Snapshot(), before);
+}
+
 struct CurrentLabelCase {
     const char* name;
     int select; // the label deleted, edited before the deletion

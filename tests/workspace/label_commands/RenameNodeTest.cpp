@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Names, RenameDocumentTest, ::testing::Values("plan", ""
                              return quorvel::testing::SafeName(caseInfo.param);
                          });
 
-// New names that cannot be taken: a file or link is there already, or the name is not a path.
+// New names that are taken: a file or link is there already.
 struct TakenCase {
     const char* name;
     Text entered;
@@ -136,8 +136,6 @@ const TakenCase kTakenCases[] = {
     {"AnotherDocument", "beta", false},
     {"ItsOwnName", "alpha", false},
     {"DanglingLink", "dangling", true},
-    // The bytes after a zero byte would be cut off the path: "a" would be taken instead.
-    {"ZeroByte", Text("a\0b", 3), false},
 };
 
 class RenameToTakenNameTest : public LabelCommandsTest,
@@ -186,6 +184,10 @@ const RefusedCase kRefusedCases[] = {
     {"Slash", "sub/plan", kSlashMessage},
     {"ParentFolder", "../plan", kSlashMessage},
     {"SlashAndLineFeed", "a/\n", kLineBreakMessage},
+    // Names no file can have: the rename is refused, and the user is told. The bytes after a
+    // zero byte would be cut off the path, naming another file.
+    {"NameTooLong", Text(300, 'n'), "message|重命名失败！|信息：|0"},
+    {"ZeroByte", Text("a\0b", 3), "message|重命名失败！|信息：|0"},
 };
 
 class RenameRefusedTest : public LabelCommandsTest,
