@@ -39,6 +39,9 @@ constexpr std::array kCatalogue{
     MessageWords{MessageId::ChangedElsewhere, "标签“",
                  "”已被其他程序修改。\n是：用编辑框中的文本覆盖它\n"
                  "否：保留其他程序的修改，放弃编辑框中的修改\n取消：暂不保存，继续编辑"},
+    MessageWords{MessageId::DocumentGone, "文件“",
+                 "”已被其他程序删除或移走。\n是：在原处新建这个文件，只保存编辑框中的这个标签\n"
+                 "否：放弃编辑框中的修改\n取消：暂不保存，继续编辑"},
     MessageWords{MessageId::BackupMade, "备份成功", ""},
     MessageWords{MessageId::BackupFailed, "备份失败", ""},
     MessageWords{MessageId::BackupMissing, "找不到备份文件", ""},

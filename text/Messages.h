@@ -43,6 +43,8 @@ enum class MessageId {
     CloseAnyway,      // after a save failed while closing
     ChangedElsewhere, // another program changed the section being saved; the label goes between
                       // the quotes
+    DocumentGone,     // another program deleted or moved the document of the label being saved;
+                      // its path goes between the quotes
     // Backups
     BackupMade,
     BackupFailed,

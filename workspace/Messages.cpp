@@ -41,6 +41,8 @@ constexpr std::array kMessages{
                  ui::MessageAnswer::No},
     MessageEntry{MessageId::ChangedElsewhere, "提示：", MessageStyle::YesNoCancelQuestion,
                  ui::MessageAnswer::Cancel},
+    MessageEntry{MessageId::DocumentGone, "提示：", MessageStyle::YesNoCancelQuestion,
+                 ui::MessageAnswer::Cancel},
     MessageEntry{MessageId::BackupMade, "", MessageStyle::Information},
     MessageEntry{MessageId::BackupFailed, "", MessageStyle::Warning},
     MessageEntry{MessageId::BackupMissing, "", MessageStyle::Warning},

@@ -169,7 +169,13 @@ SaveResult Workspace::SaveCurrentLabel() {
     store::SaveOutcome outcome = store::SaveSection(current_.document, current_.label,
                                                     store::SaveMode::Save, text, ExpectedPrint());
     if (outcome == store::SaveOutcome::ChangedElsewhere) {
-        switch (ShowMessage(parts_.dialogs, MessageId::ChangedElsewhere, current_.label)) {
+        // A document that is gone entirely is said to be so: the save would make it anew.
+        const bool gone = !store::FileExists(current_.document);
+        const ui::MessageAnswer answer =
+            gone ? ShowMessage(parts_.dialogs, MessageId::DocumentGone,
+                               ui::FileNameAsText(current_.document))
+                 : ShowMessage(parts_.dialogs, MessageId::ChangedElsewhere, current_.label);
+        switch (answer) {
         case ui::MessageAnswer::Yes:
             outcome =
                 store::SaveSection(current_.document, current_.label, store::SaveMode::Save, text);

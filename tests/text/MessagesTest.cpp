@@ -51,6 +51,9 @@ const WordsCase kWordsCases[] = {
     {"ReplaceLabelText", MessageId::ReplaceLabelText,
      "所选文件中已有标签“{}”。要用编辑框中的文本替换它的内容吗？"},
     {"SaveFailed", MessageId::SaveFailed, "保存失败：{}"},
+    {"DocumentGone", MessageId::DocumentGone,
+     "文件“{}”已被其他程序删除或移走。\n是：在原处新建这个文件，只保存编辑框中的这个标签\n"
+     "否：放弃编辑框中的修改\n取消：暂不保存，继续编辑"},
     {"CloseAnyway", MessageId::CloseAnyway, "编辑框的内容没有保存，关闭后将会丢失。仍要关闭吗？"},
     {"BackupMade", MessageId::BackupMade, "备份成功"},
     {"BackupFailed", MessageId::BackupFailed, "备份失败"},

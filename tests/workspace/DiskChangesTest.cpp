@@ -167,6 +167,32 @@ TEST_F(DiskChangesTest, ALabelDeletedElsewhereIsNotWrittenBackUnasked) {
     EXPECT_EQ(Alpha(), DocumentBytes({{"a", "one"}, {"c", "three"}}) + "\r\n[#b]\r\nXtwo\r\n");
 }
 
+// Another program moved alpha.txt away while b was being edited: the question says the file is
+// gone, Yes makes it anew at its place with b alone, and Cancel keeps the edit and changes
+// nothing.
+TEST_F(DiskChangesTest, ADocumentGoneElsewhereIsSaidToBeGone) {
+    const Text moved = PathOf("moved.txt");
+    const Text question =
+        "文件“" + alpha_ +
+        "”已被其他程序删除或移走。\n是：在原处新建这个文件，只保存编辑框中的这个标签\n"
+        "否：放弃编辑框中的修改\n取消：暂不保存，继续编辑|提示：|35";
+    TypeIntoEditBox("X");
+    ASSERT_EQ(std::rename(alpha_.c_str(), moved.c_str()), 0);
+    dialogs_.ExpectMessage(MessageAnswer::Cancel);
+    dialogs_.ExpectMessage(MessageAnswer::Yes);
+
+    tree_.Select(3);
+    EXPECT_FALSE(store::FileExists(alpha_));
+    EXPECT_EQ(editBox_.ReadText(), "Xtwo");
+    EXPECT_TRUE(Edited());
+    tree_.Select(3);
+
+    EXPECT_EQ(Messages(), (std::vector<Text>{question, question}));
+    EXPECT_EQ(Alpha(), "[#b]\r\nXtwo");
+    EXPECT_EQ(quorvel::testing::ReadBytes(moved),
+              DocumentBytes({{"a", "one"}, {"b", "two"}, {"c", "three"}}));
+}
+
 // Another program took c from the file while the window stayed active, so its node is still
 // there: a click on it finds no section, and the tree follows the file right after.
 TEST_F(DiskChangesTest, ALabelTakenElsewhereGoesWhenItIsClicked) {
