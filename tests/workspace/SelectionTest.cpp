@@ -267,8 +267,7 @@ protected:
         }
         return labels;
     }
-    const Text split_ =
-        DocumentBytes({{"a", "one"}, {"d", "four"}, {"b", "two"}, {"c", "three"}});
+    const Text split_ = DocumentBytes({{"a", "one"}, {"d", "four"}, {"b", "two"}, {"c", "three"}});
 };
 
 TEST_F(TypedHeaderLineTest, LeavingTheLabelShowsTheNewOneInTheTree) {
