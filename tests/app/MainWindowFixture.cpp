@@ -53,6 +53,9 @@ Text MainWindowTest::Setting(store::SettingName name, const Text& defaultValue) 
 }
 
 std::vector<Text> MainWindowTest::TreeTexts() {
+    // The labels of documents start-up had not read by the window's construction join the tree
+    // after its first paint; the tree compared is the one a user then sees.
+    window_->workspace().CompleteStartupListing();
     std::vector<Text> texts;
     ui::TreeView& tree = window_->tree();
     for (int i = 0; i < tree.Count(); ++i) {

@@ -39,7 +39,8 @@ protected:
 
     // A value of the settings file as a fresh reader sees it on disk.
     Text Setting(store::SettingName name, const Text& defaultValue = {}) const;
-    // Each node's text in index order, a label node indented by two blanks.
+    // Each node's text in index order, a label node indented by two blanks, once every document
+    // start-up lists is in the tree.
     std::vector<Text> TreeTexts();
 
     // Shows the window and waits until it is the active window.
