@@ -204,9 +204,12 @@ SaveResult Workspace::SaveCurrentLabel() {
         }
         RememberSaved(text);
         return SaveResult::Saved;
+    case store::SaveOutcome::InvalidLabel:
+        // Nothing can be written under such a name: the text stays, and the user is told.
+        ShowMessage(parts_.dialogs, MessageId::InvalidLabel);
+        return SaveResult::Failed;
     case store::SaveOutcome::NothingToSave:
     case store::SaveOutcome::LabelExists:
-    case store::SaveOutcome::InvalidLabel:
     case store::SaveOutcome::ChangedElsewhere:
         break;
     }

@@ -129,7 +129,9 @@ void Workspace::RestoreCurrentLabel(int documentNode, const std::vector<Text>& l
                                     const store::SectionRead& section,
                                     const store::FileStamp& stamp) {
     parts_.tree.Expand(documentNode);
-    if (saved.empty()) {
+    // A recorded name no label can have (a settings file edited by hand) counts as none: made
+    // current, it would take what the user types and could never write it.
+    if (saved.empty() || !store::IsValidLabel(saved)) {
         return;
     }
     // The first label node of this document with the saved text, never the document node of the

@@ -198,6 +198,7 @@ const RestoreCase kRestoreCases[] = {
     {"LabelNamedLikeItsDocument", true, true, "notes", true, 5, "three"},
     {"SavedLabelNotAmongTheLabels", true, true, "zz", true, ui::kNoNode, "kept"},
     {"NoSavedLabel", true, true, "", false, ui::kNoNode, "kept"},
+    {"SavedLabelNoLabelCanHave", true, true, Text("z\x1az"), false, ui::kNoNode, "kept"},
     {"NotRegistered", false, true, "b", false, ui::kNoNode, "kept"},
     {"FileMissing", true, false, "b", false, ui::kNoNode, "kept"},
 };

@@ -301,6 +301,24 @@ TEST_F(TypedHeaderLineTest, SavingTheLabelShowsWhatItHoldsNow) {
     EXPECT_EQ(DialogLog(), std::vector<Text>{}); // no question about another program's change
 }
 
+// A current label no section can be written under is never saved as if it were: the text stays,
+// the tree stays, and the user is told why.
+TEST_F(SelectionTest, ALabelNoSectionCanHaveKeepsTheTextAndSaysWhy) {
+    StartWithLabelA();
+    workspace_.SetCurrentLabel(Text("z\x1az"));
+    TypeIntoEditBox("X");
+    dialogs_.ExpectMessage(ui::MessageAnswer::Ok);
+
+    tree_.Select(2);
+
+    EXPECT_EQ(DialogLog(),
+              std::vector<Text>{"message|标签不能包含换行符、零字节或 0x1A|错误：|48"});
+    EXPECT_EQ(Alpha(), alphaBytes_);
+    EXPECT_EQ(editBox_.ReadText(), "Xone");
+    EXPECT_EQ(tree_.Selection(), 1);
+    EXPECT_TRUE(Edited());
+}
+
 TEST_F(SelectionTest, ArrowKeysLoadEachLabelPassedAndSaveBeforeEachMove) {
     StartWithLabelA();
     struct Step {
