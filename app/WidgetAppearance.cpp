@@ -2,6 +2,7 @@
 
 #include "ui/ByteCodec.h"
 #include "ui/ColourValue.h"
+#include "ui/FontDialog.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -57,13 +58,14 @@ void ApplyAppearance(QWidget& widget, const store::Appearance& appearance) {
 }
 
 store::Appearance ReadableAppearance(store::Appearance decoded, const store::Appearance& current) {
-    if (decoded.pointSize < 1) {
+    if (decoded.pointSize < 1 || decoded.pointSize > ui::kLargestPointSize) {
         decoded.pointSize = current.pointSize;
     }
     if (!IsInstalledFace(decoded.faceName)) {
         decoded.faceName = current.faceName;
     }
-    if (decoded.textColour == decoded.backgroundColour) {
+    // Compared as drawn: a value's top byte is no part of its colour, so -1 is white.
+    if (ColourFromValue(decoded.textColour) == ColourFromValue(decoded.backgroundColour)) {
         decoded.textColour = current.textColour;
         decoded.backgroundColour = current.backgroundColour;
     }

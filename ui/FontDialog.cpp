@@ -21,7 +21,6 @@ namespace quorvel::ui {
 namespace {
 
 constexpr int kSmallestSize = 1;
-constexpr int kLargestSize = 500;
 constexpr int kSwatchSize = 12;
 constexpr int kSampleHeight = 70;
 constexpr int kSampleWidth = 240;
@@ -78,7 +77,7 @@ FontDialog::FontDialog(QWidget* parent, const FontChoice& current, ColourValue b
 
     size_ = new QSpinBox(this);
     size_->setObjectName(QStringLiteral("大小"));
-    size_->setRange(kSmallestSize, kLargestSize);
+    size_->setRange(kSmallestSize, kLargestPointSize);
     size_->setValue(current.pointSize);
 
     bold_ = StyleBox("粗体(&B)", "粗体", current.bold, this);

@@ -12,6 +12,10 @@ class QSpinBox;
 
 namespace quorvel::ui {
 
+// The largest size in points the font dialog offers: a recorded size beyond it was not chosen
+// there and is not applied.
+inline constexpr int kLargestPointSize = 500;
+
 // The font dialog: face, size in points, bold, italic, strikeout, underline and a text colour,
 // with a sample of the text in the chosen font and colours over the control's background. Qt's own
 // font dialog has no colour field. Owns its child widgets; the caller owns the dialog for one use.

@@ -166,6 +166,13 @@ const BadRecordCase kBadRecords[] = {
     {"EmptyFace", "真|假|假|假||12|255|16777215", true, true, nullptr, 12},
     {"TextColourIsTheBackground", "真|假|假|假|DejaVu Serif|12|255|255", true, false,
      "DejaVu Serif", 12},
+    // -1 and 16777216 draw as white and black: the same colours as 16777215 and 0.
+    {"TextColourIsTheBackgroundBeyondTheLowBytes", "真|假|假|假|DejaVu Serif|12|-1|16777215", true,
+     false, "DejaVu Serif", 12},
+    {"BlackOnBlackWithATopByte", "真|假|假|假|DejaVu Serif|12|16777216|0", true, false,
+     "DejaVu Serif", 12},
+    {"SizeBeyondTheFontDialogs", "真|假|假|假|DejaVu Serif|10000|255|16777215", true, true,
+     "DejaVu Serif", 0},
     {"ColoursWithoutDigits", "真|假|假|假|DejaVu Serif|12|黑|白", true, false, "DejaVu Serif", 12},
     {"SevenFields", "真|假|假|假|Quorvel Missing Face|0|255", false, false, nullptr, 0},
 };
